@@ -1,0 +1,47 @@
+# hotshell_library(<target> DIRS <dirs...> [DEPS <targets...>])
+# One static library per source folder; its sources are every .cpp/.cc below DIRS, so adding a
+# file needs no edit here. Headers are included from src/ ("net/socket_client.h").
+function(hotshell_library target)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(_srcs)
+  foreach(_d ${ARG_DIRS})
+    file(GLOB_RECURSE _more CONFIGURE_DEPENDS "${_d}/*.cpp" "${_d}/*.cc" "${_d}/*.c")
+    list(APPEND _srcs ${_more})
+  endforeach()
+  if(_srcs)
+    add_library(${target} STATIC ${_srcs})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_BINARY_DIR}/src")
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_BINARY_DIR}/src")
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# hotshell_test(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable; its cases are discovered when ctest runs.
+include(GoogleTest)
+function(hotshell_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 60)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+                       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+endfunction()
+
+# Adds every direct subfolder of the current source folder that has a CMakeLists.txt.
+function(hotshell_add_subfolders)
+  file(GLOB _children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT _children)
+  foreach(_c ${_children})
+    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${_c}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_c}/CMakeLists.txt")
+      add_subdirectory(${_c})
+    endif()
+  endforeach()
+endfunction()
