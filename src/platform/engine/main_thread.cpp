@@ -1,0 +1,17 @@
+#include "platform/engine/main_thread.h"
+
+#include <atomic>
+#include <thread>
+
+namespace hotshell::engine {
+namespace {
+std::atomic<std::thread::id> g_main_thread{};
+}  // namespace
+
+void MainThread::Bind() { g_main_thread.store(std::this_thread::get_id(), std::memory_order_release); }
+void MainThread::Unbind() { g_main_thread.store(std::thread::id{}, std::memory_order_release); }
+bool MainThread::IsCurrent() {
+  return g_main_thread.load(std::memory_order_acquire) == std::this_thread::get_id();
+}
+
+}  // namespace hotshell::engine

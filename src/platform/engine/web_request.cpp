@@ -1,0 +1,72 @@
+#include "platform/engine/web_request.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+#include <string>
+
+namespace hotshell::engine {
+namespace {
+
+bool HasAllowedScheme(std::string_view url) {
+  auto starts = [&](std::string_view p) {
+    if (url.size() < p.size()) return false;
+    for (size_t i = 0; i < p.size(); ++i) {
+      char c = url[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != p[i]) return false;
+    }
+    return true;
+  };
+  return starts("file://") || starts("http://") || starts("https://");
+}
+
+size_t Collect(char* data, size_t size, size_t count, void* user) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(user);
+  out->insert(out->end(), data, data + size * count);
+  return size * count;
+}
+
+}  // namespace
+
+WebResponse WebRequest::Get(std::string_view url) {
+  WebResponse response;
+  if (!HasAllowedScheme(url)) {
+    response.error = "unsupported URL: " + std::string(url);
+    return response;
+  }
+  static std::once_flag global_init;
+  std::call_once(global_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) {
+    response.error = "could not start a transfer";
+    return response;
+  }
+  std::string target(url);
+  char message[CURL_ERROR_SIZE] = {0};
+  curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "file,http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.bytes);
+  CURLcode code = curl_easy_perform(curl);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  curl_easy_cleanup(curl);
+
+  if (code != CURLE_OK) {
+    response.error = message[0] != '\0' ? message : curl_easy_strerror(code);
+    response.bytes.clear();
+  } else if (response.status >= 400) {
+    response.error = "HTTP status " + std::to_string(response.status);
+    response.bytes.clear();
+  }
+  return response;
+}
+
+}  // namespace hotshell::engine
