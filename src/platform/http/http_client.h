@@ -1,0 +1,72 @@
+// HttpClient: runs HttpRequests over libcurl's multi interface, driven by Poll() from the
+// frame loop, so every request callback runs on the polling (main) thread.
+//
+// Contract
+// - Owner: whoever starts the shell (the player, a test, a benchmark) creates exactly one and
+//   keeps it for as long as requests may be sent; the newest live instance is Current(). Its
+//   owner calls Poll() once per frame (the shell does so from its root component). Destroying
+//   the client aborts every request still in flight, without callbacks.
+// - Thread: Send/Abort/Poll/Wait/SetProxy on the thread that created the client. Not thread-safe.
+// - Poll(): moves transfers forward without blocking and runs the callbacks that are due.
+//   A poll keeps pumping while data flows, up to its time budget (SetPollBudget, default 4 ms),
+//   so a fast download is not limited to two fragments per frame.
+// - Wait(timeout): blocks until a socket is ready, a callback is due or the time-out passes;
+//   for tests, benchmarks and tools that have no frame loop. RunUntil() combines both with a
+//   time bound.
+// - Proxy: SetProxy(url) applies to every request sent afterwards; "" removes it (then no proxy
+//   at all, also none from the environment).
+// - No response cache is kept; redirects are followed (http/https only, at most 10).
+// - Failures: see http_request.h; Poll() rethrows an exception thrown by a callback.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/http/http_request.h"
+
+namespace hotshell::http {
+
+class HttpClient {
+ public:
+  HttpClient();
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // The newest live client; nullptr when there is none.
+  static HttpClient* Current();
+
+  void Send(const std::shared_ptr<HttpRequest>& request);
+  void Abort(HttpRequest& request);
+
+  void Poll();
+  void Wait(std::chrono::milliseconds timeout);
+  // Polls and waits until done() is true or the limit passes; returns done().
+  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+  void SetProxy(const std::string& url) { proxy_ = url; }
+  const std::string& Proxy() const { return proxy_; }
+  void SetPollBudget(std::chrono::microseconds budget) { poll_budget_ = budget; }
+
+  // Requests sent and not yet ended.
+  size_t InFlight() const;
+
+ private:
+  struct Transfer;
+  bool PumpOnce();  // one perform + delivery round; true when any data or event moved
+  void Finish(Transfer& t, int curl_result);
+  void Remove(Transfer& t);
+  Transfer* Find(const HttpRequest& request);
+
+  void* multi_ = nullptr;  // CURLM*
+  std::vector<std::unique_ptr<Transfer>> transfers_;
+  std::string proxy_;
+  std::chrono::microseconds poll_budget_{4000};
+  HttpClient* previous_current_ = nullptr;
+};
+
+}  // namespace hotshell::http
