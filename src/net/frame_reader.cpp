@@ -1,0 +1,81 @@
+#include "net/frame_reader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "logging/log_utils.h"
+#include "net/frame_format.h"
+#include "net/protobuf_serilizer.h"
+
+namespace hotshell {
+
+int32_t ReadBigEndianInt(const uint8_t* p) {
+  uint32_t v = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+  return static_cast<int32_t>(v);
+}
+
+FrameReader::FrameReader(Receive receive, int32_t maxBodyLength)
+    : receive_(std::move(receive)), maxBodyLength_(maxBodyLength) {}
+
+bool FrameReader::ReceiveExact(std::span<uint8_t> into) {
+  size_t done = 0;
+  while (done < into.size()) {
+    int ask = static_cast<int>(std::min<size_t>(into.size() - done, cPackageMaxLength));
+    long got = receive_(into.data() + done, ask);
+    if (got <= 0) return false;
+    done += static_cast<size_t>(std::min<long>(got, ask));
+  }
+  return true;
+}
+
+std::optional<std::vector<uint8_t>> FrameReader::GetBytesReceive(int length) {
+  std::vector<uint8_t> out(static_cast<size_t>(std::max(length, 0)));
+  if (!ReceiveExact(out)) return std::nullopt;
+  return out;
+}
+
+bool FrameReader::Discard(int length) {
+  uint8_t scratch[cPackageMaxLength];
+  while (length > 0) {
+    int piece = std::min(length, cPackageMaxLength);
+    if (!ReceiveExact(std::span<uint8_t>(scratch, static_cast<size_t>(piece)))) return false;
+    length -= piece;
+  }
+  return true;
+}
+
+FrameReader::Result FrameReader::ReadFrame() {
+  uint8_t header[kHeaderLength];
+  if (!ReceiveExact(std::span<uint8_t>(header, 4))) return {Status::kClosed, std::nullopt};
+  int32_t flag = ReadBigEndianInt(header);
+  if (flag != kSocketFlag) {
+    LogUtils::LogError("Tcp frame flag mismatch: " + std::to_string(flag));
+    return {Status::kLostFraming, std::nullopt};
+  }
+  if (!ReceiveExact(std::span<uint8_t>(header + 4, 8))) return {Status::kClosed, std::nullopt};
+  int32_t id = ReadBigEndianInt(header + 4);
+  int32_t length = ReadBigEndianInt(header + 8);
+  if (length < 0 || length > maxBodyLength_) {
+    LogUtils::LogError("Tcp frame body length out of bounds: " + std::to_string(length));
+    return {Status::kLostFraming, std::nullopt};
+  }
+
+  auto messageId = static_cast<TcpMessage::MessageId>(id);
+  if (messageId != TcpMessage::MessageId::SCCOMMONMESSAGE && messageId != TcpMessage::MessageId::PUSH) {
+    if (!Discard(length)) return {Status::kClosed, std::nullopt};
+    LogUtils::LogError("Process Tcp Msg Error! Msg id is " + std::to_string(id));
+    return {Status::kSkipped, std::nullopt};
+  }
+
+  std::optional<std::vector<uint8_t>> body = GetBytesReceive(length);
+  if (!body) return {Status::kClosed, std::nullopt};
+  std::shared_ptr<google::protobuf::Message> decoded;
+  if (messageId == TcpMessage::MessageId::SCCOMMONMESSAGE) {
+    decoded = ProtobufSerilizer::DeSerialize<SCCommonMessage>(*body);
+  } else {
+    decoded = ProtobufSerilizer::DeSerialize<SCPushMessage>(*body);
+  }
+  return {Status::kMessage, TcpMessage(messageId, std::move(decoded))};
+}
+
+}  // namespace hotshell
