@@ -1,0 +1,428 @@
+#include "platform/engine/engine.h"
+#include "platform/engine/engine_internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <thread>
+#include <unordered_set>
+
+#include "platform/engine/console.h"
+#include "platform/engine/main_thread.h"
+
+namespace hotshell::engine {
+
+namespace {
+
+// Live engines in construction order; Current() is the last. Engines are few and long-lived.
+std::mutex g_engines_mutex;
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
+}
+std::atomic<Engine*> g_current{nullptr};
+std::atomic<uint64_t> g_next_serial{1};
+
+constexpr int kMaxFixedStepsPerFrame = 8;
+// Bound on cascades within one frame (Start adding components that need Start, OnDestroy
+// destroying more objects): each pass handles everything queued by the previous one.
+constexpr int kMaxCascadePasses = 64;
+
+using internal::Guarded;
+
+void CollectSubtree(SceneObject* object, std::vector<SceneObject*>& out) {
+  out.push_back(object);
+  for (SceneObject* child : object->children()) CollectSubtree(child, out);
+}
+
+}  // namespace
+
+Engine::Engine(std::shared_ptr<Clock> clock)
+    : clock_(clock ? std::move(clock) : std::make_shared<SteadyClock>()),
+      serial_(g_next_serial.fetch_add(1)),
+      time_(*clock_),
+      scenes_(*this) {
+  MainThread::Bind();
+  std::lock_guard lock(g_engines_mutex);
+  LiveEngines().push_back(this);
+  g_current.store(this);
+}
+
+Engine::~Engine() {
+  // Destroy what is left so components see OnDisable/OnDestroy while the engine still exists.
+  for (auto& o : objects_) {
+    if (o->parent() == nullptr) Destroy(o.get());
+  }
+  ProcessDestroys();
+  std::lock_guard lock(g_engines_mutex);
+  auto& engines = LiveEngines();
+  std::erase(engines, this);
+  g_current.store(engines.empty() ? nullptr : engines.back());
+}
+
+Engine* Engine::Current() { return g_current.load(); }
+
+void Engine::ReportFailure(std::string_view where, std::exception_ptr error) {
+  std::string text;
+  try {
+    if (error) std::rethrow_exception(error);
+    text = "unknown failure";
+  } catch (const std::exception& e) {
+    text = e.what();
+  } catch (...) {
+    text = "unknown failure";
+  }
+  std::string condition = "Exception in ";
+  condition.append(where).append(": ").append(text);
+  Console::LogException(condition);
+}
+
+// ---- frame ----------------------------------------------------------------------------------
+
+template <typename Fn>
+void Engine::ForEachLiveComponent(Fn&& fn) {
+  // Index loops: hooks may create objects or add components (they are visited if they are ready).
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    SceneObject* o = objects_[i].get();
+    for (size_t j = 0; j < o->components_.size(); ++j) {
+      if (o->destroyed_ || !o->activeInHierarchy()) break;
+      Component* c = o->components_[j].get();
+      if (c->destroyed_ || !c->enabled_ || !c->awoken_) continue;
+      fn(c);
+    }
+  }
+}
+
+void Engine::Tick() {
+  time_.BeginFrame();
+
+  input_.BeginFrame();
+  RunHooks(FrameStage::Input);
+
+  DeliverEvents();
+  dispatcher_.Drain();
+
+  RunStarts();
+  RunFixedSteps();
+
+  ForEachLiveComponent([](Component* c) {
+    if (c->started_) Guarded("Update", [c] { c->Update(); });
+  });
+  RunHooks(FrameStage::Update);
+
+  StepRoutines();
+
+  ForEachLiveComponent([](Component* c) {
+    if (c->started_) Guarded("LateUpdate", [c] { c->LateUpdate(); });
+  });
+  RunHooks(FrameStage::LateUpdate);
+
+  ForEachLiveComponent([](Component* c) {
+    if (c->started_) Guarded("OnGUI", [c] { c->OnGUI(); });
+  });
+  RunHooks(FrameStage::Gui);
+
+  RunHooks(FrameStage::Draw);
+
+  ProcessDestroys();
+  if (scenes_.pending_) {
+    std::string name = std::move(*scenes_.pending_);
+    scenes_.pending_.reset();
+    LoadSceneNow(name);
+  }
+  RunHooks(FrameStage::EndOfFrame);
+}
+
+int64_t Engine::Run(int64_t frames, double seconds) {
+  const bool paced = dynamic_cast<const SteadyClock*>(clock_.get()) != nullptr;
+  const double start = clock_->Now();
+  int64_t ran = 0;
+  while (!quit_requested_) {
+    if (frames > 0 && ran >= frames) break;
+    if (seconds > 0 && clock_->Now() - start >= seconds) break;
+    const double frame_start = clock_->Now();
+    Tick();
+    ++ran;
+    const int fps = application_.targetFrameRate();
+    if (paced && fps > 0) {
+      const double wait = frame_start + 1.0 / fps - clock_->Now();
+      // Frame pacing of the player's real-time loop (tests drive a ManualClock and never get here).
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+  }
+  return ran;
+}
+
+void Engine::RunHooks(FrameStage stage) {
+  const size_t count = hooks_.size();
+  for (size_t i = 0; i < count && i < hooks_.size(); ++i) {
+    if (hooks_[i].stage != stage || !hooks_[i].hook) continue;
+    auto hook = hooks_[i].hook;  // the hook may remove itself
+    Guarded("frame hook", hook);
+  }
+  std::erase_if(hooks_, [](const FrameHook& h) { return !h.hook; });
+}
+
+void Engine::DeliverEvents() {
+  std::vector<PendingEvent> events;
+  {
+    std::lock_guard lock(events_mutex_);
+    events.swap(events_);
+  }
+  for (auto& e : events) {
+    switch (e.kind) {
+      case PendingEvent::Kind::Message: {
+        SceneObject* target = FindObjectByName(e.object);
+        if (target == nullptr) {
+          Console::LogWarning("SendMessage " + e.method + ": no object named " + e.object);
+          break;
+        }
+        bool handled = false;
+        for (size_t j = 0; j < target->components_.size(); ++j) {
+          Component* c = target->components_[j].get();
+          if (c->destroyed_) continue;
+          Guarded("SendMessage", [&] { handled = c->ReceiveMessage(e.method, e.argument) || handled; });
+        }
+        if (!handled) {
+          Console::LogWarning("SendMessage " + e.method + " has no receiver on " + e.object);
+        }
+        break;
+      }
+      case PendingEvent::Kind::Pause:
+        ForEachLiveComponent([&](Component* c) {
+          Guarded("OnApplicationPause", [&] { c->OnApplicationPause(e.flag); });
+        });
+        break;
+      case PendingEvent::Kind::Focus:
+        ForEachLiveComponent([&](Component* c) {
+          Guarded("OnApplicationFocus", [&] { c->OnApplicationFocus(e.flag); });
+        });
+        break;
+    }
+  }
+}
+
+void Engine::RunStarts() {
+  for (int pass = 0; pass < kMaxCascadePasses; ++pass) {
+    bool any = false;
+    ForEachLiveComponent([&](Component* c) {
+      if (c->started_) return;
+      c->started_ = true;
+      any = true;
+      Guarded("Start", [c] { c->Start(); });
+    });
+    if (!any) break;
+  }
+}
+
+void Engine::RunFixedSteps() {
+  const double step = time_.fixedDeltaTime();
+  fixed_accumulator_ += time_.deltaTime();
+  int steps = 0;
+  // A small tolerance keeps float deltas equal to the step from missing it by rounding.
+  while (fixed_accumulator_ + 1e-7 >= step && steps < kMaxFixedStepsPerFrame) {
+    fixed_accumulator_ -= step;
+    ++steps;
+    ForEachLiveComponent([](Component* c) {
+      if (c->started_) Guarded("FixedUpdate", [c] { c->FixedUpdate(); });
+    });
+  }
+  // A long frame drops the steps it could not run instead of piling them onto later frames.
+  if (steps == kMaxFixedStepsPerFrame) fixed_accumulator_ = std::fmod(fixed_accumulator_, step);
+  if (fixed_accumulator_ < 0) fixed_accumulator_ = 0;
+}
+
+void Engine::StepRoutines() {
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    SceneObject* o = objects_[i].get();
+    for (size_t j = 0; j < o->components_.size(); ++j) {
+      if (o->destroyed_ || !o->activeInHierarchy()) break;
+      Component* c = o->components_[j].get();
+      if (!c->destroyed_ && c->awoken_) c->StepRoutines();
+    }
+  }
+}
+
+// ---- objects --------------------------------------------------------------------------------
+
+SceneObject* Engine::CreateObject(std::string name) {
+  std::shared_ptr<SceneObject> object(
+      new SceneObject(*this, next_object_id_++, std::move(name), scenes_.activeSceneName()));
+  objects_.push_back(object);
+  return object.get();
+}
+
+void Engine::Destroy(SceneObject* object) {
+  if (object == nullptr || object->destroyed_) return;
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(object, subtree);
+  for (SceneObject* o : subtree) o->destroyed_ = true;
+  destroys_pending_ = true;
+}
+
+void Engine::Destroy(Component* component) {
+  if (component == nullptr || component->destroyed_) return;
+  component->destroyed_ = true;
+  destroys_pending_ = true;
+}
+
+void Engine::ProcessDestroys() {
+  for (int pass = 0; pass < kMaxCascadePasses && destroys_pending_; ++pass) {
+    destroys_pending_ = false;
+    // Objects: the roots of destroyed subtrees (a destroyed object whose parent lives).
+    std::vector<SceneObject*> roots;
+    for (auto& o : objects_) {
+      if (o->destroyed_ && (o->parent() == nullptr || !o->parent()->destroyed_)) roots.push_back(o.get());
+    }
+    for (SceneObject* root : roots) DestroyNow(root);
+    // Components destroyed on their own.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+      SceneObject* o = objects_[i].get();
+      for (size_t j = 0; j < o->components_.size(); ++j) {
+        Component* c = o->components_[j].get();
+        if (!c->destroyed_) continue;
+        c->StopAllCoroutines();
+        if (c->enable_called_) {
+          c->enable_called_ = false;
+          Guarded("OnDisable", [c] { c->OnDisable(); });
+        }
+        if (c->awoken_) {
+          c->awoken_ = false;  // OnDestroy once
+          Guarded("OnDestroy", [c] { c->OnDestroy(); });
+        }
+      }
+      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) {
+        return c->destroyed_ && !c->awoken_;
+      });
+    }
+  }
+}
+
+void Engine::DestroyNow(SceneObject* root) {
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(root, subtree);
+  for (SceneObject* o : subtree) {
+    for (size_t j = 0; j < o->components_.size(); ++j) {
+      Component* c = o->components_[j].get();
+      c->StopAllCoroutines();
+      if (c->enable_called_) {
+        c->enable_called_ = false;
+        Guarded("OnDisable", [c] { c->OnDisable(); });
+      }
+    }
+  }
+  for (SceneObject* o : subtree) {
+    for (size_t j = 0; j < o->components_.size(); ++j) {
+      Component* c = o->components_[j].get();
+      c->destroyed_ = true;
+      if (c->awoken_) {
+        c->awoken_ = false;
+        Guarded("OnDestroy", [c] { c->OnDestroy(); });
+      }
+    }
+  }
+  if (root->parent_ != nullptr && !root->parent_->destroyed_) root->parent_->RemoveChild(root);
+  std::unordered_set<SceneObject*> gone(subtree.begin(), subtree.end());
+  std::erase_if(objects_, [&](const std::shared_ptr<SceneObject>& o) { return gone.count(o.get()) != 0; });
+}
+
+void Engine::Shutdown() {
+  ForEachLiveComponent([](Component* c) { Guarded("OnApplicationQuit", [c] { c->OnApplicationQuit(); }); });
+  for (auto& o : objects_) {
+    if (o->parent() == nullptr) Destroy(o.get());
+  }
+  ProcessDestroys();
+}
+
+std::vector<SceneObject*> Engine::RootObjects() const {
+  std::vector<SceneObject*> out;
+  for (const auto& o : objects_) {
+    if (!o->destroyed_ && o->parent() == nullptr) out.push_back(o.get());
+  }
+  return out;
+}
+
+std::vector<SceneObject*> Engine::AllObjects() const {
+  std::vector<SceneObject*> out;
+  for (const auto& o : objects_) {
+    if (!o->destroyed_) out.push_back(o.get());
+  }
+  return out;
+}
+
+SceneObject* Engine::FindObjectById(uint64_t id) const {
+  for (const auto& o : objects_) {
+    if (o->id() == id && !o->destroyed_) return o.get();
+  }
+  return nullptr;
+}
+
+SceneObject* Engine::FindObjectByName(std::string_view name) const {
+  for (const auto& o : objects_) {
+    if (!o->destroyed_ && o->name() == name && o->activeInHierarchy()) return o.get();
+  }
+  return nullptr;
+}
+
+SceneObjectRef Engine::RefOf(SceneObject* object) const {
+  return object ? object->weak_from_this() : SceneObjectRef{};
+}
+
+// ---- cross-thread entry points --------------------------------------------------------------
+
+void Engine::SendMessage(std::string objectName, std::string method, std::string argument) {
+  std::lock_guard lock(events_mutex_);
+  events_.push_back({PendingEvent::Kind::Message, std::move(objectName), std::move(method), std::move(argument)});
+}
+
+void Engine::PostApplicationPause(bool paused) {
+  std::lock_guard lock(events_mutex_);
+  events_.push_back({PendingEvent::Kind::Pause, {}, {}, {}, paused});
+}
+
+void Engine::PostApplicationFocus(bool focused) {
+  std::lock_guard lock(events_mutex_);
+  events_.push_back({PendingEvent::Kind::Focus, {}, {}, {}, focused});
+}
+
+FrameHookId Engine::AddFrameHook(FrameStage stage, std::function<void()> hook) {
+  FrameHookId id = next_hook_id_++;
+  hooks_.push_back({id, stage, std::move(hook)});
+  return id;
+}
+
+void Engine::RemoveFrameHook(FrameHookId id) {
+  // Cleared now, erased after the running stage (hooks may remove themselves).
+  for (auto& h : hooks_) {
+    if (h.id == id) h.hook = nullptr;
+  }
+}
+
+// ---- scenes ---------------------------------------------------------------------------------
+
+void Engine::LoadSceneNow(const std::string& name) {
+  auto it = scenes_.builders_.find(name);
+  if (it == scenes_.builders_.end()) throw std::out_of_range("scene not registered: " + name);
+  for (auto& o : objects_) {
+    if (o->parent() == nullptr && !o->survivesSceneLoad()) Destroy(o.get());
+  }
+  ProcessDestroys();
+  scenes_.active_ = name;
+  scenes_.history_.push_back(name);
+  Scenes::Builder builder = it->second;  // the builder may register scenes
+  Guarded("scene builder", [&] { builder(*this); });
+}
+
+void Scenes::Register(std::string name, Builder builder) { builders_[std::move(name)] = std::move(builder); }
+
+void Scenes::LoadScene(const std::string& name) {
+  if (!Has(name)) throw std::out_of_range("scene not registered: " + name);
+  pending_ = name;
+}
+
+void Scenes::LoadSceneImmediately(const std::string& name) {
+  if (!Has(name)) throw std::out_of_range("scene not registered: " + name);
+  engine_.LoadSceneNow(name);
+}
+
+}  // namespace hotshell::engine

@@ -1,0 +1,39 @@
+#include "platform/engine/main_thread_dispatcher.h"
+
+#include "platform/engine/engine.h"
+
+namespace hotshell::engine {
+
+MainThreadDispatcher* MainThreadDispatcher::Current() {
+  Engine* engine = Engine::Current();
+  return engine ? &engine->dispatcher() : nullptr;
+}
+
+void MainThreadDispatcher::Enqueue(std::function<void()> action) {
+  if (!action) return;
+  std::lock_guard lock(mutex_);
+  queue_.push_back(std::move(action));
+}
+
+size_t MainThreadDispatcher::Drain() {
+  std::deque<std::function<void()>> batch;
+  {
+    std::lock_guard lock(mutex_);
+    batch.swap(queue_);
+  }
+  for (auto& action : batch) {
+    try {
+      action();
+    } catch (...) {
+      Engine::ReportFailure("main-thread action", std::current_exception());
+    }
+  }
+  return batch.size();
+}
+
+size_t MainThreadDispatcher::Pending() const {
+  std::lock_guard lock(mutex_);
+  return queue_.size();
+}
+
+}  // namespace hotshell::engine

@@ -1,0 +1,39 @@
+// MainThreadDispatcher: lets any thread queue an action for the main loop.
+//
+// Enqueue is safe from any thread; the engine drains the queue once per frame on the main thread
+// (Engine::Tick, after host messages). An action queued while the queue is draining runs in the
+// next frame, so a self-requeueing action cannot stall a frame. An action that throws is reported
+// on the engine console and the remaining actions still run.
+// Owned by the Engine; MainThreadDispatcher::Current() is the current engine's dispatcher.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace hotshell::engine {
+
+class MainThreadDispatcher {
+ public:
+  // The current engine's dispatcher; null when no engine exists.
+  static MainThreadDispatcher* Current();
+
+  // Any thread. Empty actions are ignored.
+  void Enqueue(std::function<void()> action);
+  // Main thread: runs the actions queued before this call, in order; returns how many ran.
+  size_t Drain();
+  size_t Pending() const;
+
+  // Marks the dispatcher as started by the shell (ClientMessageDisPatcher does so at creation).
+  // Actions are accepted and drained either way; the flag records that the service was started.
+  void Start() { started_ = true; }
+  bool IsStarted() const { return started_; }
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<std::function<void()>> queue_;
+  bool started_ = false;
+};
+
+}  // namespace hotshell::engine
