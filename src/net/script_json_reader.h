@@ -1,0 +1,38 @@
+// ScriptJsonReader: decodes JSON text into a new object of a script class (typed HTTP answers).
+//
+// Mapping: each member of a JSON object sets the public instance field or the public settable
+// property of the same name (exact name first, then ignoring ASCII letter case), searched in the
+// class and its parents; members without a match are skipped, absent members keep what the
+// constructor set. Values by the target's type:
+//   string            JSON string or null; a number or boolean gives its text form
+//   integers          JSON integer within the type's range
+//   float, double     any JSON number
+//   bool              JSON boolean
+//   enum              JSON integer, stored as the enum's underlying type
+//   class             JSON object (a new object made with its parameterless constructor) or null
+//   struct            JSON object
+//   T[]               JSON array (or null)
+//   List<T> and other classes with a one-argument Add: JSON array, items added in order
+//   object            JSON string, number or boolean, boxed; or null
+// Anything else (a string into a number, null into a value type, an object into a list ...)
+// fails the whole read.
+//
+// Thread: main thread (it runs constructors and setters of script code). Failures throw
+// std::runtime_error naming the member, or ScriptException when script code throws.
+#pragma once
+
+#include <string_view>
+
+#include "platform/runtime/script_domain.h"
+#include "platform/runtime/script_object.h"
+#include "platform/runtime/script_type.h"
+
+namespace hotshell {
+
+class ScriptJsonReader {
+ public:
+  // A new object of `type` filled from `text`; an empty holder when the text is JSON null.
+  static runtime::ScriptObject Read(runtime::ScriptDomain& domain, runtime::ScriptType type, std::string_view text);
+};
+
+}  // namespace hotshell
