@@ -1,0 +1,105 @@
+#include "platform/engine/ui/canvas.h"
+
+#include <algorithm>
+
+#include "platform/engine/scene_object.h"
+#include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/rect_transform.h"
+
+namespace hotshell::engine {
+namespace {
+
+void Collect(SceneObject* object, const Canvas* owner, std::vector<Graphic*>& out) {
+  if (!object->activeInHierarchy() || object->isDestroyed()) return;
+  if (auto* c = object->GetComponent<Canvas>(); c && c != owner) return;  // nested canvas
+  for (Graphic* g : object->GetComponents<Graphic>()) {
+    if (g->enabled()) out.push_back(g);
+  }
+  for (SceneObject* child : object->children()) Collect(child, owner, out);
+}
+
+}  // namespace
+
+void Canvas::Awake() {
+  if (!gameObject()->GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+}
+
+void Canvas::OnEnable() {
+  hook_ = engine().AddFrameHook(FrameStage::LateUpdate, [this] { UpdateCanvas(); });
+}
+
+void Canvas::OnDisable() {
+  if (hook_) engine().RemoveFrameHook(hook_);
+  hook_ = 0;
+}
+
+bool Canvas::isRootCanvas() const {
+  for (SceneObject* o = gameObject()->parent(); o; o = o->parent()) {
+    if (o->GetComponent<Canvas>()) return false;
+  }
+  return true;
+}
+
+RectTransform* Canvas::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
+
+std::vector<Graphic*> Canvas::Graphics() const {
+  std::vector<Graphic*> out;
+  Collect(gameObject(), this, out);
+  return out;
+}
+
+void Canvas::UpdateCanvas() {
+  RectTransform* rt = rectTransform();
+  if (rt && isRootCanvas() && render_mode_ == RenderMode::ScreenSpaceOverlay) {
+    const Screen& screen = engine().screen();
+    const Vector2 size(static_cast<float>(screen.width()), static_cast<float>(screen.height()));
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 0});
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(size * 0.5f);
+  }
+  const Time& time = engine().time();
+  for (Graphic* g : Graphics()) {
+    g->AdvanceFade(time.unscaledDeltaTime(), time.deltaTime());
+    try {
+      g->Rebuild();
+    } catch (...) {
+      Engine::ReportFailure("Graphic mesh of " + g->gameObject()->name(), std::current_exception());
+    }
+  }
+}
+
+void Canvas::ForceUpdateCanvases() {
+  if (Engine* e = Engine::Current()) {
+    for (Canvas* c : AllCanvases(*e)) c->UpdateCanvas();
+  }
+}
+
+std::vector<Canvas*> Canvas::AllCanvases(Engine& engine) {
+  std::vector<Canvas*> out;
+  for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
+    if (c->enabled()) out.push_back(c);
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+  return out;
+}
+
+std::vector<Graphic*> GraphicRaycaster::Raycast(Vector2 screen_point) const {
+  std::vector<Graphic*> hits;
+  auto* canvas = gameObject()->GetComponent<Canvas>();
+  if (!canvas || !enabled()) return hits;
+  std::vector<Graphic*> graphics = canvas->Graphics();
+  for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+    Graphic* g = *it;
+    if (!g->raycastTarget()) continue;
+    const RectTransform* rt = g->rectTransform();
+    if (!rt || !RectTransformUtility::RectangleContainsScreenPoint(*rt, screen_point)) continue;
+    if (!g->Raycast(screen_point, nullptr)) continue;
+    hits.push_back(g);
+  }
+  return hits;
+}
+
+}  // namespace hotshell::engine
