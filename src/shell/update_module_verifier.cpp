@@ -60,9 +60,20 @@ std::string UpdateModuleVerifier::Sha256Hex(std::span<const std::uint8_t> data) 
 std::optional<std::string> UpdateModuleVerifier::Check(
     std::span<const std::uint8_t> module, const std::optional<std::string>& expectedSha256,
     const std::optional<std::span<const std::uint8_t>>& signature) const {
+  if (auto why = CheckDigest(module, expectedSha256)) return why;
+  return CheckSignature(module, signature);
+}
+
+std::optional<std::string> UpdateModuleVerifier::CheckDigest(std::span<const std::uint8_t> module,
+                                                             const std::optional<std::string>& expectedSha256) {
   if (expectedSha256 && !EqualsIgnoringCase(Sha256Hex(module), *expectedSha256)) {
     return "sha256 of the module differs from the version file";
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> UpdateModuleVerifier::CheckSignature(
+    std::span<const std::uint8_t> module, const std::optional<std::span<const std::uint8_t>>& signature) const {
   if (!requires_signature_) return std::nullopt;
   if (!key_valid_) return "the build's module signing key is not a valid Ed25519 public key";
   if (!signature) return "the module has no signature";

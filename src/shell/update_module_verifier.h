@@ -35,6 +35,13 @@ class UpdateModuleVerifier {
                                    const std::optional<std::string>& expectedSha256,
                                    const std::optional<std::span<const std::uint8_t>>& signature) const;
 
+  // The digest check alone: nullopt when `expectedSha256` is nullopt or matches.
+  static std::optional<std::string> CheckDigest(std::span<const std::uint8_t> module,
+                                                const std::optional<std::string>& expectedSha256);
+  // The signature check alone: nullopt when no signature is required or `signature` is valid.
+  std::optional<std::string> CheckSignature(std::span<const std::uint8_t> module,
+                                            const std::optional<std::span<const std::uint8_t>>& signature) const;
+
   // Lower-case hex SHA-256 of `data`.
   static std::string Sha256Hex(std::span<const std::uint8_t> data);
 
