@@ -1,0 +1,80 @@
+#include "platform/runtime/marshal.h"
+
+#include <cstring>
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
+
+#include "platform/runtime/method_thunk.h"
+#include "platform/runtime/script_domain.h"
+#include "platform/runtime/script_error.h"
+
+namespace hotshell::runtime {
+
+std::string ToUtf8(MonoString* s) {
+  if (s == nullptr) return {};
+  MonoError error;
+  char* utf8 = mono_string_to_utf8_checked(s, &error);
+  if (!mono_error_ok(&error)) {
+    mono_error_cleanup(&error);
+    return {};
+  }
+  std::string out(utf8);
+  mono_free(utf8);
+  return out;
+}
+
+MonoString* NewString(std::string_view utf8) {
+  return mono_string_new_len(mono_domain_get(), utf8.data(), static_cast<unsigned>(utf8.size()));
+}
+
+std::vector<uint8_t> ToBytes(MonoArray* array) {
+  if (array == nullptr) return {};
+  size_t n = mono_array_length(array);
+  std::vector<uint8_t> out(n);
+  if (n) std::memcpy(out.data(), mono_array_addr_with_size(array, 1, 0), n);
+  return out;
+}
+
+MonoArray* NewByteArray(std::span<const uint8_t> bytes) {
+  MonoArray* array = mono_array_new(mono_domain_get(), mono_get_byte_class(), bytes.size());
+  if (!bytes.empty()) std::memcpy(mono_array_addr_with_size(array, 1, 0), bytes.data(), bytes.size());
+  return array;
+}
+
+std::string TextOf(MonoObject* obj) {
+  if (obj == nullptr) throw ScriptError(ScriptErrorKind::kNullReference, "Object reference not set to an instance of an object");
+  MonoClass* object_class = mono_get_object_class();
+  MonoMethod* to_string = mono_class_get_method_from_name(object_class, "ToString", 0);
+  MonoMethod* target = mono_object_get_virtual_method(obj, to_string);
+  MonoObject* exc = nullptr;
+  ScriptCallScope scope;
+  auto* text = reinterpret_cast<MonoString*>(mono_runtime_invoke(target, obj, nullptr, &exc));
+  if (exc) ThrowScriptException(exc);
+  return ToUtf8(text);
+}
+
+void* UnboxExact(MonoObject* boxed, MonoClass* expected) {
+  MonoClass* actual = boxed ? mono_object_get_class(boxed) : nullptr;
+  if (actual != expected) {
+    std::string have = actual ? ScriptType(actual).FullName() : std::string("null");
+    throw ScriptError(ScriptErrorKind::kInvalidCast,
+                      "Specified cast is not valid: " + have + " is not " + ScriptType(expected).FullName());
+  }
+  return mono_object_unbox(boxed);
+}
+
+std::string Marshal<std::string>::FromObject(MonoObject* o) {
+  if (o == nullptr) return {};
+  if (mono_object_get_class(o) != mono_get_string_class()) UnboxExact(o, mono_get_string_class());
+  return ToUtf8(reinterpret_cast<MonoString*>(o));
+}
+
+std::vector<uint8_t> Marshal<std::vector<uint8_t>>::FromObject(MonoObject* o) {
+  if (o == nullptr) return {};
+  MonoClass* byte_array = mono_array_class_get(mono_get_byte_class(), 1);
+  if (mono_object_get_class(o) != byte_array) UnboxExact(o, byte_array);
+  return ToBytes(reinterpret_cast<MonoArray*>(o));
+}
+
+}  // namespace hotshell::runtime

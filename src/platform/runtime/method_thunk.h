@@ -1,0 +1,86 @@
+// MethodThunk<R(A...)>: a direct native entry point for one managed instance method.
+// R(A...) is the method's signature without the object.
+//
+// The cheapest way to call the same method every frame (no argument array, no boxing): the
+// entry takes the object, the arguments as the runtime's native types (MonoObject*/MonoString*
+// for references, int32_t, int64_t, float, double, MonoBoolean) and returns the same. A thunk made
+// from a virtual method dispatches to the override of the object's class. A managed exception
+// becomes ScriptException. The thunk belongs to the domain of its method: do not use it after that
+// domain is unloaded (hold the domain's shared_ptr).
+//
+// Thread: main thread. Cheap to copy.
+#pragma once
+
+#include <type_traits>
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/object.h>
+
+#include "platform/runtime/script_error.h"
+#include "platform/runtime/script_type.h"
+
+namespace hotshell::runtime {
+
+// Throws ScriptException for a managed exception object (full text, kind, message).
+[[noreturn]] void ThrowScriptException(MonoObject* exception);
+
+// Counts nested calls into script code on the main thread (a domain is not unloaded while its
+// code may be on the stack).
+class ScriptCallScope {
+ public:
+  ScriptCallScope() { ++depth_; }
+  ~ScriptCallScope() { --depth_; }
+  static int Depth() { return depth_; }
+  ScriptCallScope(const ScriptCallScope&) = delete;
+  ScriptCallScope& operator=(const ScriptCallScope&) = delete;
+
+ private:
+  static inline thread_local int depth_ = 0;
+};
+
+template <class Sig>
+class MethodThunk;
+
+template <class R, class... A>
+class MethodThunk<R(A...)> {
+  using Fn = R (*)(MonoObject*, A..., MonoException**);
+
+ public:
+  MethodThunk() = default;
+  // method must be an instance method (ScriptError(kInvalidOperation) for a static one); a null
+  // method gives an empty thunk.
+  MethodThunk(MonoDomain* domain, ScriptMethod method) : domain_(domain) {
+    if (method && method.IsStatic()) {
+      throw ScriptError(ScriptErrorKind::kInvalidOperation, "thunk of static method " + method.FullName());
+    }
+    if (method) fn_ = reinterpret_cast<Fn>(mono_method_get_unmanaged_thunk(method.Raw()));
+  }
+
+  explicit operator bool() const { return fn_ != nullptr; }
+
+  R operator()(MonoObject* self, A... args) const {
+    MonoDomain* previous = mono_domain_get();
+    if (previous != domain_) mono_domain_set(domain_, false);
+    MonoException* exc = nullptr;
+    ScriptCallScope scope;
+    if constexpr (std::is_void_v<R>) {
+      fn_(self, args..., &exc);
+      Restore(previous);
+      if (exc) ThrowScriptException(reinterpret_cast<MonoObject*>(exc));
+    } else {
+      R r = fn_(self, args..., &exc);
+      Restore(previous);
+      if (exc) ThrowScriptException(reinterpret_cast<MonoObject*>(exc));
+      return r;
+    }
+  }
+
+ private:
+  void Restore(MonoDomain* previous) const {
+    if (previous != domain_ && previous != nullptr) mono_domain_set(previous, false);
+  }
+  MonoDomain* domain_ = nullptr;
+  Fn fn_ = nullptr;
+};
+
+}  // namespace hotshell::runtime

@@ -1,0 +1,79 @@
+#include "platform/runtime/script_runtime.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <mono/jit/jit.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/mono-config.h>
+#include <mono/metadata/mono-debug.h>
+#include <mono/metadata/mono-gc.h>
+
+#include "platform/runtime/script_error.h"
+
+namespace hotshell::runtime {
+namespace {
+
+ScriptRuntime* g_runtime = nullptr;
+
+bool SameOptions(const RuntimeOptions& a, const RuntimeOptions& b) {
+  return a.mode == b.mode && a.interpreter_lib_dir == b.interpreter_lib_dir && a.debugger_port == b.debugger_port;
+}
+
+}  // namespace
+
+ScriptRuntime& ScriptRuntime::Init(const RuntimeOptions& options) {
+  if (g_runtime != nullptr) {
+    if (!SameOptions(g_runtime->options_, options)) {
+      throw ScriptError(ScriptErrorKind::kInvalidOperation,
+                        "script runtime already started with other options (it starts once per process)");
+    }
+    return *g_runtime;
+  }
+  g_runtime = new ScriptRuntime(options);  // lives for the process: the runtime cannot restart
+  return *g_runtime;
+}
+
+ScriptRuntime* ScriptRuntime::Get() { return g_runtime; }
+
+ScriptRuntime& ScriptRuntime::Require() {
+  if (g_runtime == nullptr) throw ScriptError(ScriptErrorKind::kInvalidOperation, "script runtime not started");
+  return *g_runtime;
+}
+
+ScriptRuntime::ScriptRuntime(const RuntimeOptions& options) : options_(options) {
+  // Preemptive suspension: see the class comment. The caller's choice wins.
+  setenv("MONO_THREADS_SUSPEND", "preemptive", /*overwrite=*/0);
+  // A crash must not attach a debugger to the process or write dumps into the working directory.
+  setenv("MONO_DEBUG", "no-gdb-backtrace", 0);
+
+  if (options_.mode == ExecutionMode::kInterpreter) {
+    if (options_.interpreter_lib_dir.empty()) {
+      throw ScriptError(ScriptErrorKind::kInvalidOperation, "interpreter mode needs the interpreter corlib directory");
+    }
+    mono_set_dirs(options_.interpreter_lib_dir.c_str(), nullptr);
+    mono_jit_set_aot_mode(MONO_AOT_MODE_INTERP);
+  } else {
+    mono_set_dirs(nullptr, nullptr);
+  }
+  mono_config_parse(nullptr);
+
+  if (options_.debugger_port) {
+    // Loopback only: the service must never be reachable from another machine.
+    std::string agent = "--debugger-agent=transport=dt_socket,address=127.0.0.1:" +
+                        std::to_string(*options_.debugger_port) + ",server=y,suspend=n";
+    char* argv[] = {agent.data()};
+    mono_jit_parse_options(1, argv);
+    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+  }
+
+  root_ = mono_jit_init_version("hotshell", "v4.0.30319");
+  if (root_ == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "script runtime failed to start");
+}
+
+MonoImage* ScriptRuntime::Corlib() const { return mono_get_corlib(); }
+
+void ScriptRuntime::CollectGarbage() { mono_gc_collect(mono_gc_max_generation()); }
+
+}  // namespace hotshell::runtime

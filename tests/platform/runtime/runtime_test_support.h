@@ -1,0 +1,25 @@
+// Shared set-up of the runtime tests: one script runtime per test process (JIT or interpreter,
+// chosen by the executable) and fresh domains with the fixture assembly loaded.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/runtime/script_domain.h"
+#include "platform/runtime/script_runtime.h"
+
+namespace hotshell::runtime::testing {
+
+// Provided by each test executable: the mode its runtime starts in.
+RuntimeOptions TestRuntimeOptions();
+
+// Starts the runtime once and registers the fixture's internal calls.
+void EnsureRuntime();
+// A new domain holding the fixture assembly of version 1 or 2.
+std::shared_ptr<ScriptDomain> NewFixtureDomain(int version = 1);
+// Resident set size of the process, bytes.
+long ResidentBytes();
+// Number of times a C++ object inside a failing internal call was destroyed.
+int DestroyedGuards();
+
+}  // namespace hotshell::runtime::testing

@@ -1,0 +1,361 @@
+// The script runtime layer against the real runtime and a real fixture assembly. The same cases
+// run in JIT mode (script_domain_test) and interpreter mode (script_domain_interp_test).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <mono/metadata/mono-gc.h>
+
+#include "platform/runtime/internal_call.h"
+#include "platform/runtime/method_thunk.h"
+#include "platform/runtime/script_delegate.h"
+#include "platform/runtime/script_domain.h"
+#include "runtime_test_support.h"
+
+namespace hotshell::runtime {
+namespace {
+
+using testing::NewFixtureDomain;
+
+class ScriptDomainTest : public ::testing::Test {
+ protected:
+  void SetUp() override { domain_ = NewFixtureDomain(); }
+
+  MonoObject* CallStatic(const char* type, const char* method, std::vector<void*> args = {}) {
+    ScriptMethod m = domain_->FindType(type).FindMethod(method, static_cast<int>(args.size()));
+    EXPECT_TRUE(m) << type << "." << method;
+    return domain_->Invoke(m, nullptr, args.empty() ? nullptr : args.data());
+  }
+  std::string CallStaticText(const char* type, const char* method, std::vector<void*> args = {}) {
+    return ToUtf8(reinterpret_cast<MonoString*>(CallStatic(type, method, std::move(args))));
+  }
+
+  std::shared_ptr<ScriptDomain> domain_;
+};
+
+TEST_F(ScriptDomainTest, LoadsImagesAndRejectsBadOnes) {
+  EXPECT_TRUE(domain_->FindType("Fixture.Square"));
+  EXPECT_TRUE(domain_->Types().contains("Fixture.Calls"));
+  EXPECT_TRUE(domain_->FindType("System.Object"));  // corlib types resolve too
+  EXPECT_FALSE(domain_->FindType("Fixture.Nope"));
+
+  const std::vector<std::vector<uint8_t>> bad = {{}, {'M', 'Z', 0, 1, 2, 3}, std::vector<uint8_t>(4096, 0x5a)};
+  for (const auto& bytes : bad) {
+    try {
+      domain_->LoadAssembly(bytes, "bad.dll", AssemblyRole::kScript);
+      ADD_FAILURE() << "loaded " << bytes.size() << " bad bytes";
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.Kind(), ScriptErrorKind::kBadImage) << e.what();
+    }
+  }
+}
+
+TEST_F(ScriptDomainTest, NewReportsEachFailureKind) {
+  struct Case {
+    const char* type;
+    ScriptErrorKind kind;
+  };
+  for (const Case& c : {Case{"Fixture.Missing", ScriptErrorKind::kMissingMember},
+                        Case{"Fixture.Shape", ScriptErrorKind::kInvalidOperation},
+                        Case{"Fixture.NoDefaultCtor", ScriptErrorKind::kMissingMember}}) {
+    try {
+      domain_->New(c.type);
+      ADD_FAILURE() << c.type;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.Kind(), c.kind) << c.type << ": " << e.what();
+    }
+  }
+  try {
+    domain_->New("Fixture.ThrowingCtor");
+    ADD_FAILURE();
+  } catch (const ScriptException& e) {
+    EXPECT_EQ(e.KindName(), "System.InvalidOperationException");
+    EXPECT_EQ(e.Message(), "ctor failed");
+  }
+}
+
+TEST_F(ScriptDomainTest, InvokeDispatchesToTheOverride) {
+  ScriptObject square = domain_->New("Fixture.Square");
+  ScriptType shape = domain_->FindType("Fixture.Shape");
+  // Base virtual and abstract methods run the object's override.
+  auto text = [&](const char* name) {
+    return ToUtf8(reinterpret_cast<MonoString*>(domain_->Invoke(shape.FindMethod(name, 0), square.Get(), nullptr)));
+  };
+  EXPECT_EQ(text("Describe"), "square:4");
+  EXPECT_EQ(text("Kind"), "square");
+  EXPECT_EQ(domain_->ToText(square.Get()), "Square(4)");
+  // Inherited non-virtual method found through the derived type.
+  domain_->Invoke(domain_->FindType("Fixture.Square").FindMethod("Bump", 0), square.Get(), nullptr);
+  EXPECT_EQ(GetFieldInteger(square.Get(), "sides"), 5);
+  EXPECT_FALSE(domain_->FindType("Fixture.Square").FindMethod("Describe", 1));
+}
+
+TEST_F(ScriptDomainTest, ManagedExceptionCarriesFullText) {
+  MonoString* msg = NewString("went wrong");
+  try {
+    CallStatic("Fixture.Calls", "Throw", {msg});
+    ADD_FAILURE();
+  } catch (const ScriptException& e) {
+    std::string text = e.what();
+    EXPECT_EQ(e.KindName(), "System.InvalidOperationException");
+    EXPECT_EQ(e.Message(), "went wrong");
+    EXPECT_NE(text.find("System.InvalidOperationException: went wrong"), std::string::npos) << text;
+    EXPECT_NE(text.find("System.FormatException: inner cause"), std::string::npos) << text;
+    EXPECT_NE(text.find("Fixture.Calls.Throw"), std::string::npos) << text;
+  }
+}
+
+TEST_F(ScriptDomainTest, NativeFailuresBecomeCatchableManagedExceptions) {
+  struct Case {
+    const char* message;
+    const char* seen_by_script;
+  };
+  int guards_before = testing::DestroyedGuards();
+  const Case cases[] = {
+      {"arg bad", "ArgumentException:arg bad"},
+      {"cast bad", "InvalidCastException:cast bad"},
+      {"plain bad", "Exception:plain bad"},
+      {"int thrown", "Exception:unknown native error"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CallStaticText("Fixture.Calls", "CatchNativeFailure", {NewString(c.message)}), c.seen_by_script);
+  }
+  // C++ destructors inside the failing call ran.
+  EXPECT_EQ(testing::DestroyedGuards() - guards_before, static_cast<int>(std::size(cases)));
+  int32_t a = 40, b = 2;
+  EXPECT_EQ(*static_cast<int32_t*>(mono_object_unbox(CallStatic("Fixture.Calls", "AddThroughNative", {&a, &b}))), 42);
+}
+
+TEST_F(ScriptDomainTest, FieldsAndAttributes) {
+  ScriptObject square = domain_->New("Fixture.Square");
+  EXPECT_EQ(GetFieldString(square.Get(), "label"), "shape");  // inherited field
+  EXPECT_EQ(GetFieldInteger(square.Get(), "big"), 9007199254740993LL);  // exact beyond double
+  EXPECT_EQ(GetFieldInteger(square.Get(), "label"), std::nullopt);
+  EXPECT_EQ(GetFieldObject(square.Get(), "absent"), nullptr);
+
+  ScriptType type = domain_->FindType("Fixture.Square");
+  std::optional<ScriptObject> tag = type.FindCustomAttribute("Fixture.TagAttribute");
+  ASSERT_TRUE(tag);
+  EXPECT_EQ(GetFieldString(tag->Get(), "name"), "square");
+  EXPECT_EQ(GetFieldInteger(tag->Get(), "order"), 4);
+  EXPECT_EQ(GetFieldTypeName(tag->Get(), "target"), "Fixture.Shape");
+  EXPECT_EQ(GetFieldBool(tag->Get(), "Flag"), true);  // auto-property backing field
+  EXPECT_FALSE(domain_->FindType("Fixture.Counter").FindCustomAttribute("Fixture.TagAttribute"));
+}
+
+TEST_F(ScriptDomainTest, ObjectsSurviveCollectionsThatMoveThem) {
+  ScriptObject square = domain_->New("Fixture.Square");
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 20000; ++j) NewString("garbage to fill the nursery");
+    ScriptRuntime::Require().CollectGarbage();
+  }
+  ASSERT_TRUE(square);
+  EXPECT_EQ(domain_->ToText(square.Get()), "Square(4)");
+}
+
+TEST_F(ScriptDomainTest, ThunksCallAndReturn) {
+  ScriptObject counter = domain_->New("Fixture.Counter");
+  ScriptType type = domain_->FindType("Fixture.Counter");
+  MethodThunk<void()> tick(domain_->Raw(), type.FindMethod("Tick", 0));
+  MethodThunk<int32_t()> get(domain_->Raw(), type.FindMethod("Get", 0));
+  for (int i = 0; i < 1000; ++i) tick(counter.Get());
+  EXPECT_EQ(get(counter.Get()), 1000);
+  MethodThunk<void(int32_t)> fail(domain_->Raw(), type.FindMethod("FailAt", 1));
+  fail(counter.Get(), 5000);
+  EXPECT_THROW(fail(counter.Get(), 1000), ScriptException);
+  // Static methods have no thunk of this shape.
+  EXPECT_THROW((MethodThunk<void()>(domain_->Raw(), domain_->FindType("Fixture.Calls").FindMethod("Version", 0))),
+               ScriptError);
+}
+
+TEST_F(ScriptDomainTest, DelegatesNeedARegisteredKind) {
+  MonoObject* sink = CallStatic("Fixture.Delegates", "NewSink");
+  MonoObject* action = CallStatic("Fixture.Delegates", "StringAction", {sink});
+  try {
+    ScriptDelegate::FromManaged(domain_, action);
+    ADD_FAILURE();
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.Kind(), ScriptErrorKind::kMissingMember);
+    EXPECT_NE(std::string(e.what()).find("Action<System.String>"), std::string::npos) << e.what();
+  }
+  domain_->RegisterMethodDelegate<std::string>();
+  domain_->RegisterFunctionDelegate<bool, std::string>();
+  domain_->RegisterMethodDelegate<int64_t, int64_t>();
+
+  auto add = ScriptDelegate::FromManaged(domain_, action).AsFunction<void(const std::string&)>();
+  add("a");
+  add("b");
+  EXPECT_EQ(*static_cast<int32_t*>(mono_object_unbox(CallStatic("Fixture.Delegates", "Count", {sink}))), 2);
+
+  auto starts = ScriptDelegate::FromManaged(domain_, CallStatic("Fixture.Delegates", "StartsWithA")).AsFunction<bool(std::string)>();
+  EXPECT_TRUE(starts("abc"));
+  EXPECT_FALSE(starts("xyz"));
+
+  ScriptDelegate pair = ScriptDelegate::FromManaged(domain_, CallStatic("Fixture.Delegates", "Pair"));
+  pair.Call<void, int64_t, int64_t>((1LL << 40) + 1, -7);
+  EXPECT_EQ(GetFieldString(nullptr, "x"), std::nullopt);
+  MonoClassField* last = mono_class_get_field_from_name(domain_->FindType("Fixture.Delegates").Raw(), "Last");
+  auto read_last = [&] {
+    MonoObject* v = mono_field_get_value_object(domain_->Raw(), last, nullptr);
+    return ToUtf8(reinterpret_cast<MonoString*>(v));
+  };
+  EXPECT_EQ(read_last(), "1099511627777/-7");
+
+  // The action without parameters needs no registration.
+  ScriptDelegate::FromManaged(domain_, CallStatic("Fixture.Delegates", "Plain")).Call();
+  EXPECT_EQ(read_last(), "plain");
+
+  // A call with another shape is an invalid cast; so is a result of another type.
+  EXPECT_THROW((pair.Call<void, int32_t>(1)), ScriptError);
+  try {
+    (void)ScriptDelegate::FromManaged(domain_, CallStatic("Fixture.Delegates", "StartsWithA")).Call<int32_t, std::string>("a");
+    ADD_FAILURE();
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.Kind(), ScriptErrorKind::kInvalidCast);
+  }
+  EXPECT_THROW(ScriptDelegate::FromManaged(domain_, CallStatic("Fixture.Delegates", "Unregistered")), ScriptError);
+  EXPECT_THROW(ScriptDelegate::FromManaged(domain_, nullptr), ScriptError);
+}
+
+TEST_F(ScriptDomainTest, DelegateHandedToAnInternalCall) {
+  domain_->RegisterMethodDelegate<std::string>();
+  CallStatic("Fixture.Calls", "HandOver", {NewString("!")});
+  MonoClassField* f = mono_class_get_field_from_name(domain_->FindType("Fixture.Calls").Raw(), "Received");
+  EXPECT_EQ(ToUtf8(reinterpret_cast<MonoString*>(mono_field_get_value_object(domain_->Raw(), f, nullptr))),
+            "from native:!");
+}
+
+TEST_F(ScriptDomainTest, StackTraceNamesScriptFramesInnermostFirst) {
+  std::string stack = CallStaticText("Fixture.Calls", "StackThroughNative");
+  size_t inner = stack.find("Fixture.Calls:Inner");
+  size_t outer = stack.find("Fixture.Calls:StackThroughNative");
+  ASSERT_NE(inner, std::string::npos) << stack;
+  ASSERT_NE(outer, std::string::npos) << stack;
+  EXPECT_LT(inner, outer);
+  EXPECT_EQ(stack.find("(wrapper"), std::string::npos) << stack;
+  EXPECT_EQ(ScriptDomain::CurrentStackTrace(), "");  // no script code on the stack
+}
+
+struct ShapeSide : ShellSideObject {
+  ScriptObject instance;
+  std::shared_ptr<ScriptDomain> domain;
+  MonoObject* Instance() const override { return instance.Get(); }
+};
+struct ComparerSide : ShellSideObject {
+  ScriptObject instance;
+  MonoObject* Instance() const override { return instance.Get(); }
+};
+
+template <class Side>
+struct TestAdapter : ShellTypeAdapter {
+  TestAdapter(std::string base, std::vector<std::string> interfaces) : base(std::move(base)), interfaces(std::move(interfaces)) {}
+  std::string BaseTypeName() const override { return base; }
+  std::vector<std::string> InterfaceNames() const override { return interfaces; }
+  const std::type_info& AdaptorType() const override { return typeid(Side); }
+  std::shared_ptr<ShellSideObject> CreateShellObject(std::shared_ptr<ScriptDomain> d, ScriptObject obj) override {
+    auto side = std::make_shared<Side>();
+    side->instance = std::move(obj);
+    if constexpr (requires { side->domain; }) side->domain = std::move(d);
+    return side;
+  }
+  std::string base;
+  std::vector<std::string> interfaces;
+};
+
+TEST_F(ScriptDomainTest, AdaptersServeDerivedClassesAndInterfaces) {
+  domain_->RegisterAdapter(std::make_shared<TestAdapter<ShapeSide>>("Fixture.Shape", std::vector<std::string>{}));
+  domain_->RegisterAdapter(std::make_shared<TestAdapter<ComparerSide>>(
+      "", std::vector<std::string>{"System.Collections.Generic.IComparer`1"}));
+
+  std::shared_ptr<ShapeSide> square = domain_->Instantiate<ShapeSide>("Fixture.Square");
+  ASSERT_TRUE(square);
+  EXPECT_EQ(domain_->ToText(square->Instance()), "Square(4)");
+  EXPECT_EQ(square->domain, domain_);
+  EXPECT_TRUE(domain_->Instantiate<ComparerSide>("Fixture.BySides"));
+
+  struct Case {
+    const char* type;
+    bool as_comparer;
+  };
+  for (const Case& c : {Case{"Fixture.Square", true}, Case{"Fixture.Counter", false}}) {
+    try {
+      if (c.as_comparer) {
+        domain_->Instantiate<ComparerSide>(c.type);
+      } else {
+        domain_->Instantiate<ShapeSide>(c.type);
+      }
+      ADD_FAILURE() << c.type;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.Kind(), ScriptErrorKind::kInvalidCast) << e.what();
+    }
+  }
+  EXPECT_EQ(domain_->Adapt<ShapeSide>(nullptr), nullptr);
+}
+
+TEST_F(ScriptDomainTest, ScriptMethodsAreToldFromShellAndCorlibOnes) {
+  ScriptMethod object_to_string = domain_->ObjectType().FindMethod("ToString", 0);
+  ScriptObject square = domain_->New("Fixture.Square");
+  ScriptObject counter = domain_->New("Fixture.Counter");
+  EXPECT_TRUE(domain_->IsScriptMethod(ScriptMethod(mono_object_get_virtual_method(square.Get(), object_to_string.Raw()))));
+  EXPECT_FALSE(domain_->IsScriptMethod(ScriptMethod(mono_object_get_virtual_method(counter.Get(), object_to_string.Raw()))));
+}
+
+TEST(ScriptDomainLifetime, TwentyVersionsInARowStayBounded) {
+  testing::EnsureRuntime();
+  long rss_before = 0;
+  int64_t heap_before = 0;
+  for (int i = 0; i < 23; ++i) {
+    if (i == 3) {  // after warm-up
+      ScriptRuntime::Require().CollectGarbage();
+      rss_before = testing::ResidentBytes();
+      heap_before = mono_gc_get_used_size();
+    }
+    int version = 1 + i % 2;
+    auto domain = NewFixtureDomain(version);
+    ScriptMethod v = domain->FindType("Fixture.Calls").FindMethod("Version", 0);
+    EXPECT_EQ(ToUtf8(reinterpret_cast<MonoString*>(domain->Invoke(v, nullptr, nullptr))), version == 1 ? "one" : "two");
+    domain->Invoke(domain->FindType("Fixture.Ballast").FindMethod("Fill", 0), nullptr, nullptr);
+    EXPECT_EQ(ScriptDomain::LiveCount(), 1);
+  }
+  EXPECT_EQ(ScriptDomain::LiveCount(), 0);
+  ScriptRuntime::Require().CollectGarbage();
+  // Twenty retained versions would keep 160 MiB of ballast alive in the managed heap.
+  int64_t heap_growth = mono_gc_get_used_size() - heap_before;
+  EXPECT_LT(heap_growth, 16 << 20) << "managed heap grew by " << heap_growth << " bytes";
+#if !defined(__SANITIZE_ADDRESS__)
+  // Under the address sanitizer freed memory sits in its quarantine, so only plain builds check
+  // the process size.
+  long rss_growth = testing::ResidentBytes() - rss_before;
+  EXPECT_LT(rss_growth, 32L << 20) << "RSS grew by " << rss_growth << " bytes";
+#else
+  (void)rss_before;
+#endif
+}
+
+TEST(ScriptDomainLifetime, HandlesOfAnUnloadedDomainGoEmpty) {
+  ScriptObject kept;
+  {
+    auto domain = NewFixtureDomain();
+    kept = domain->New("Fixture.Counter");
+    ASSERT_TRUE(kept);
+  }
+  EXPECT_EQ(kept.Get(), nullptr);
+}
+
+TEST(ScriptDomainDebugger, OffByDefaultAndNothingListens) {
+  auto domain = NewFixtureDomain();
+  EXPECT_FALSE(domain->StartDebugService(56000));
+  EXPECT_FALSE(domain->DebugServiceRunning());
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(56000);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_NE(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  close(fd);
+}
+
+}  // namespace
+}  // namespace hotshell::runtime
