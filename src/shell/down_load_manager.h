@@ -1,14 +1,92 @@
 // DownLoadManager: resumable HTTP downloads into temp/ with side files.
-// Owned by SingleManager for the life of the process; reached through Singleton().
-// Lives on the main thread unless its members say otherwise.
+//
+// Contract
+// - Owner: SingleManager, for the life of the process; reached through Singleton().
+// - Thread: main thread only (the thread that polls the HttpClient). Not thread-safe.
+// - HttpDownLoad(url, ...) downloads one file into memory, streaming the body in fragments of
+//   65536 bytes through the temporary file CombinePath(TempPath, <last URL segment>). A resumable
+//   download keeps the temporary file plus "<tmp>DownloadedLen" (decimal length, no line end) and
+//   "<tmp>TottleLen" (line 1 the caller's digest text, line 2 the first answer's content-length,
+//   line 3 - when the server gave one - its strong validator: ETag, else Last-Modified) across
+//   failed attempts; the next resumable download of the same last segment with the same digest
+//   text (case-insensitive) asks only for the missing tail ("Range: bytes=<stored>-", plus
+//   "If-Range: <validator>" when one is stored).
+// - A stored tail is joined to the stored part only when the answer is a 206 whose Content-Range
+//   starts at the stored length and names the recorded total. A 200 (the whole body, e.g. the
+//   file changed and If-Range did not match) is written from offset 0 over the stored part. A
+//   416, or a 206 for other offsets or another total, discards the stored part and starts once
+//   more without Range. A temporary file longer than its recorded length is cut to that length
+//   before resuming; a shorter one is discarded.
+// - Handlers: onComplete(url, bytes) once with the whole body; onFiled(url) once on failure
+//   (no response, an answer that is no success, or a file error while storing - logged with
+//   LogUtils::LogException first); onDownloadProgress(received, total). All on the main thread,
+//   all optional. After AbortDownLoad no handler runs.
+// - mDownLoading holds a request from HttpDownLoad until the end of its first handler run.
+// - Failures: HttpDownLoad throws std::invalid_argument when the URL's last segment is not one
+//   safe file name (empty, ".", "..", control characters), and std::logic_error when there is no
+//   HttpClient; nothing is written then.
 #pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/http/http_request.h"
 
 namespace hotshell {
 
 class DownLoadManager {
  public:
+  using OnComplete = std::function<void(const std::string& url, const std::vector<uint8_t>& bytes)>;
+  using OnFiled = std::function<void(const std::string& url)>;
+  using OnDownloadProgress = std::function<void(int64_t downloaded, int64_t total)>;
+  using CompleteHandler = OnComplete;
+  using FailedHandler = OnFiled;
+  using ProgressHandler = OnDownloadProgress;
+
+  // Lengths recorded for a stored partial download.
+  struct PreDownLoadInfo {
+    int32_t preValue = 0;       // recorded temporary-file length: the offset asked for and written at
+    int32_t preBeginValue = 0;  // the recorded length when this download started
+    int32_t tottleValue = 0;    // total length recorded by the first attempt
+    void Clear() { preValue = preBeginValue = tottleValue = 0; }
+  };
+
+  static constexpr size_t kFragmentSize = 65536;
+
   // The registry's instance (SingleManager); null before SingleManager::Init.
   static DownLoadManager* Singleton();
+
+  DownLoadManager() = default;
+  // Aborts what is still in flight: no handler of this manager runs after it is gone.
+  ~DownLoadManager();
+  DownLoadManager(const DownLoadManager&) = delete;
+  DownLoadManager& operator=(const DownLoadManager&) = delete;
+
+  std::shared_ptr<http::HttpRequest> HttpDownLoad(const std::string& url, OnComplete onComplete, OnFiled onFiled,
+                                                  OnDownloadProgress onDownloadProgress, const std::string& fileMD5,
+                                                  bool bResume);
+  bool AbortDownLoad(const std::string& url);
+  // Forgets every entry without aborting anything.
+  void Clear();
+
+  const std::map<std::string, std::shared_ptr<http::HttpRequest>>& DownLoading() const { return mDownLoading; }
+
+ private:
+  struct Job;
+  bool PreparePreDownLoad(const std::string& tmpFilePath, const std::string& downLoadedPath,
+                          const std::string& tottlePath, const std::string& fileMD5, PreDownLoadInfo& preInfo,
+                          std::string& validator);
+  std::shared_ptr<http::HttpRequest> Start(const std::shared_ptr<Job>& job);
+  void Store(Job& job, const http::HttpResponse& response);
+  void OnRun(const std::shared_ptr<Job>& job, http::HttpRequest& request, const http::HttpResponse* response);
+  void OnProgress(const Job& job, int64_t received, int64_t expected);
+
+  std::map<std::string, std::shared_ptr<http::HttpRequest>> mDownLoading;
+  std::vector<std::weak_ptr<http::HttpRequest>> mSent;  // every request not known to have ended
 };
 
 }  // namespace hotshell
