@@ -69,6 +69,13 @@ MonoType* FirstParamType(MonoMethod* m) {
   return mono_signature_get_params(sig, &iter);
 }
 
+// Lists and other enumerable classes with a one-argument Add read from JSON arrays only.
+bool IsCollection(MonoClass* klass) {
+  static MonoClass* enumerable = mono_class_from_name(mono_get_corlib(), "System.Collections", "IEnumerable");
+  return enumerable && mono_class_is_assignable_from(enumerable, klass) &&
+         mono_class_get_method_from_name(klass, "Add", 1) != nullptr;
+}
+
 template <typename Match>
 bool FindMemberWhere(MonoClass* klass, Match&& match, Member& out) {
   for (MonoClass* k = klass; k != nullptr; k = mono_class_get_parent(k)) {
@@ -146,7 +153,7 @@ class Reader {
         if (mono_class_is_valuetype(klass)) return ConvertStruct(v, klass, where);
         if (v.is_null()) return nullptr;
         if (v.is_array()) return ConvertCollection(v, klass, where);
-        if (v.is_object()) return ConvertObject(v, klass, where);
+        if (v.is_object() && !IsCollection(klass)) return ConvertObject(v, klass, where);
         Fail(where, std::string("a ") + v.type_name() + " cannot become a " + TypeName(type));
       default:
         Fail(where, "members of type " + TypeName(type) + " are not read");

@@ -1,0 +1,88 @@
+#include "net/script_json_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "http_message_test_support.h"
+#include "platform/runtime/script_error.h"
+
+namespace hotshell {
+namespace {
+
+class ScriptJsonReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { domain_ = testing::NewHttpMessageDomain(); }
+
+  runtime::ScriptType Type(const char* name) {
+    auto t = domain_->FindType(name);
+    EXPECT_TRUE(t) << name;
+    return t;
+  }
+  std::string ReadSample(const std::string& json) {
+    runtime::ScriptObject obj = ScriptJsonReader::Read(*domain_, Type("Echo.Sample"), json);
+    if (!obj) return "<none>";
+    return testing::Describe(*domain_, obj.Get());
+  }
+
+  std::shared_ptr<runtime::ScriptDomain> domain_;
+};
+
+TEST_F(ScriptJsonReaderTest, MapsEveryMemberKind) {
+  EXPECT_EQ(ReadSample(R"({
+      "inherited": "from base", "text": "hi", "number": -5, "big": 9007199254740993,
+      "unsignedNumber": 4294967295, "small": 255, "shortNumber": -32768,
+      "ratio": 0.25, "single": 1.5, "flag": true, "kind": 2, "point": {"x": 3, "y": 4},
+      "nested": {"name": "n", "count": "2"}, "names": ["a", "b"],
+      "children": [{"name": "c1"}, null, {"count": "9"}], "numbers": [1, 2, 3], "words": ["w", null],
+      "anything": "x", "Property": "prop", "Counted": 11})"),
+            "inherited=from base text=hi number=-5 big=9007199254740993 unsigned=4294967295 small=255 "
+            "short=-32768 ratio=0.25 single=1.5 flag=True kind=Second point=3,4 nested={n,2} names=[a,b] "
+            "children=[{c1,null},null,{null,9}] numbers=[1,2,3] words=[w,] anything=String:x "
+            "static=0 hidden=7 property=prop counted=11/1");
+}
+
+TEST_F(ScriptJsonReaderTest, KeepsDefaultsSkipsUnknownAndMatchesNamesLeniently) {
+  const std::string defaults =
+      "inherited=null text=default number=0 big=0 unsigned=0 small=0 short=0 ratio=0 single=0 flag=False "
+      "kind=None point=0,0 nested=null names=null children=null numbers=null words=null anything=null "
+      "static=0 hidden=7 property=null counted=0/0";
+  EXPECT_EQ(ReadSample("{}"), defaults);
+  EXPECT_EQ(ReadSample(R"({"unknown": {"deep": [1]}, "ignoredStatic": 5, "hidden": 1, "Hidden": 2})"), defaults);
+  // Exact names first, then letter case ignored; numbers and booleans become text for strings.
+  EXPECT_EQ(ReadSample(R"({"TEXT": "upper", "NUMBER": 3, "anything": 2.5})").substr(0, 40),
+            "inherited=null text=upper number=3 big=0");
+  EXPECT_NE(ReadSample(R"({"text": 12, "nested": {"name": false}})").find("text=12 "), std::string::npos);
+  EXPECT_NE(ReadSample(R"({"nested": {"name": false}})").find("nested={False,null}"), std::string::npos);
+  EXPECT_EQ(ReadSample("null"), "<none>");
+}
+
+TEST_F(ScriptJsonReaderTest, WrongKindsFailTheWholeRead) {
+  const char* bad[] = {
+      R"({"number": "5"})",          R"({"number": null})",      R"({"number": 1.5})",
+      R"({"small": 256})",           R"({"small": -1})",         R"({"unsignedNumber": -1})",
+      R"({"number": 2147483648})",   R"({"flag": 1})",           R"({"kind": "Second"})",
+      R"({"names": {"a": 1}})",      R"({"nested": [1]})",       R"({"nested": "x"})",
+      R"({"numbers": [1, "2"]})",    R"({"point": null})",       R"({"anything": {}})",
+      R"({"text": {}})",             R"([])",                    R"("text")",
+      R"({"text": )",                "",
+  };
+  for (const char* json : bad) {
+    EXPECT_THROW(ReadSample(json), std::runtime_error) << json;
+  }
+  EXPECT_THROW(ScriptJsonReader::Read(*domain_, Type("Echo.HoldsShape"), R"({"shape": {"sides": 3}})"),
+               std::runtime_error);
+}
+
+TEST_F(ScriptJsonReaderTest, ScriptFailuresInSettersPassOnAsScriptExceptions) {
+  try {
+    ReadSample(R"({"Throwing": "no"})");
+    FAIL() << "the setter's exception was lost";
+  } catch (const runtime::ScriptException& e) {
+    EXPECT_NE(std::string(e.what()).find("setter refused no"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace hotshell
