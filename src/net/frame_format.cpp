@@ -13,7 +13,7 @@ std::vector<uint8_t> BuildFrame(const TcpMessage& message) {
   int length = static_cast<int>(body->size());
   // Allocated to the exact frame size, so building never grows the buffer.
   ByteBuffer buffer = ByteBuffer::Allocate(length + 12);
-  buffer.WriteInt(kSocketFlag);
+  buffer.WriteInt(Global::SOCKET_FLAG);
   buffer.WriteInt(static_cast<int32_t>(message.messageId));
   buffer.WriteInt(length);
   buffer.WriteBytes(*body);

@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "net/tcp_message.h"
+#include "util/global.h"
 
 namespace hotshell {
-
-// Start marker of every frame, 24 82 45 57 on the wire (Global::SOCKET_FLAG).
-inline constexpr int32_t kSocketFlag = 612517207;
 
 // The complete frame of `message`: header and encoded body, exactly 12 + body bytes.
 std::vector<uint8_t> BuildFrame(const TcpMessage& message);

@@ -48,7 +48,7 @@ FrameReader::Result FrameReader::ReadFrame() {
   uint8_t header[kHeaderLength];
   if (!ReceiveExact(std::span<uint8_t>(header, 4))) return {Status::kClosed, std::nullopt};
   int32_t flag = ReadBigEndianInt(header);
-  if (flag != kSocketFlag) {
+  if (flag != Global::SOCKET_FLAG) {
     LogUtils::LogError("Tcp frame flag mismatch: " + std::to_string(flag));
     return {Status::kLostFraming, std::nullopt};
   }

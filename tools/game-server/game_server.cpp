@@ -62,7 +62,7 @@ std::vector<uint8_t> FaultyFrame(const TcpMessage& message, Fault fault) {
     }
     case Fault::kUnknownId: {
       std::vector<uint8_t> skipped(12 + 5, 'z');
-      PutInt(skipped, 0, kSocketFlag);
+      PutInt(skipped, 0, Global::SOCKET_FLAG);
       PutInt(skipped, 4, static_cast<int32_t>(TcpMessage::MessageId::HEART_BEAT));
       PutInt(skipped, 8, 5);
       frame.insert(frame.begin(), skipped.begin(), skipped.end());
@@ -193,7 +193,7 @@ void GameServer::Serve(int fd, int connection) {
       int32_t flag = ReadBigEndianInt(in.data() + at);
       int32_t id = ReadBigEndianInt(in.data() + at + 4);
       int32_t length = ReadBigEndianInt(in.data() + at + 8);
-      if (flag != kSocketFlag || length < 0 || length > FrameReader::kDefaultMaxBodyLength) {
+      if (flag != Global::SOCKET_FLAG || length < 0 || length > FrameReader::kDefaultMaxBodyLength) {
         Print("bad frame");
         open = false;
         break;

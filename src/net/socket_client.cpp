@@ -1,0 +1,414 @@
+#include "net/socket_client.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "logging/log_utils.h"
+#include "net/frame_format.h"
+#include "platform/engine/main_thread_dispatcher.h"
+#include "platform/tween/tween.h"
+#if __has_include("shell/client_message_dis_patcher.h")
+#include "shell/client_message_dis_patcher.h"
+#define HOTSHELL_HAS_CLIENT_DISPATCHER 1
+#endif
+#include "timers/timer_manager.h"
+
+namespace hotshell {
+
+namespace {
+
+bool IsWouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// Removes every occurrence of `what` from `text`.
+void EraseAll(std::string& text, const std::string& what) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
+}
+
+}  // namespace
+
+SocketClient::SocketClient(TimerManager* timers) : mTimers(timers) {}
+
+SocketClient::~SocketClient() {
+  mCloseCount->fetch_add(1);
+  CloseConnection();
+}
+
+TimerManager& SocketClient::Timers() {
+  TimerManager* timers = mTimers != nullptr ? mTimers : TimerManager::Singleton();
+  if (timers == nullptr) throw std::logic_error("SocketClient needs a TimerManager for its heartbeat");
+  return *timers;
+}
+
+std::vector<uint8_t> SocketClient::BuildPackage(const TcpMessage& c2s) { return BuildFrame(c2s); }
+
+std::optional<in_addr> SocketClient::GetHost(const std::string& url) {
+  const std::string kHttp = "http://", kHttps = "https://";
+  in_addr addr{};
+  if (url.rfind(kHttp, 0) != 0 && url.rfind(kHttps, 0) != 0) {
+    // A literal address; no name lookup is made.
+    if (inet_pton(AF_INET, url.c_str(), &addr) == 1) return addr;
+    return std::nullopt;
+  }
+  std::string host = url;
+  EraseAll(host, kHttp);
+  EraseAll(host, kHttps);
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* result = nullptr;
+  int rc = getaddrinfo(host.c_str(), nullptr, &hints, &result);
+  if (rc != 0 || result == nullptr) {
+    LogUtils::LogException("GetHost: lookup of \"" + host + "\" failed: " + gai_strerror(rc));
+    return std::nullopt;
+  }
+  addr = reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr;
+  freeaddrinfo(result);
+  return addr;
+}
+
+void SocketClient::ClearQueues() {
+  {
+    std::lock_guard<std::mutex> guard(mAllPackagesLock);
+    mAllPackages.clear();
+    ++mQueuesEmptied;
+  }
+  mSendList.clear();  // no send thread runs here
+  std::lock_guard<std::mutex> guard(mTempSendListLock);
+  mTempSendList.clear();
+}
+
+bool SocketClient::Connect(const std::string& url, int port, Action successAction, Action failedAction,
+                           DispatcherAction dispatcher) {
+  // Threads of an earlier connection must end before the queues and the socket are replaced.
+  CloseConnection();
+  mUrl = url;
+  mPort = port;
+  ConnectSuccessAction = std::move(successAction);
+  ConnectFailedAction = std::move(failedAction);
+  disPatcherAction = std::move(dispatcher);
+  ClearQueues();
+  mSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (mSocket < 0) {
+    LogUtils::LogException(std::string("SocketClient: socket() failed: ") + std::strerror(errno));
+    return false;
+  }
+  return SocketConnection(url, port);
+}
+
+bool SocketClient::SocketConnection(const std::string& url, int port) {
+  std::optional<in_addr> host = GetHost(url);
+  if (!host) return false;
+  try {
+    if (port < 0 || port > 65535) throw std::out_of_range("SocketClient: port " + std::to_string(port) + " out of range");
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr = *host;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+
+    // Asynchronous connect, bounded by kConnectTimeout.
+    int flags = fcntl(mSocket, F_GETFL, 0);
+    fcntl(mSocket, F_SETFL, flags | O_NONBLOCK);
+    int rc = ::connect(mSocket, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    bool completed = rc == 0;
+    if (rc != 0 && errno == EINPROGRESS) {
+      pollfd p{mSocket, POLLOUT, 0};
+      int ready;
+      do {
+        ready = ::poll(&p, 1, static_cast<int>(kConnectTimeout.count()));
+      } while (ready < 0 && errno == EINTR);
+      completed = ready > 0;
+    } else if (rc != 0) {
+      completed = true;  // failed at once; the completion below reads the error
+    }
+    if (!completed) {
+      CloseConnection();
+      QueueOnMainLoop(ConnectFailedAction, Guard::kWhileAlive);
+      return false;
+    }
+
+    // Completion: the attempt's outcome.
+    mConnected = -1;
+    int error = rc == 0 ? 0 : errno;
+    if (rc != 0 && error == EINPROGRESS) {
+      socklen_t len = sizeof(error);
+      getsockopt(mSocket, SOL_SOCKET, SO_ERROR, &error, &len);
+    }
+    if (error == 0) {
+      mConnected = 1;
+    } else {
+      mConnected = 0;
+      LogUtils::LogException("SocketClient: connect to " + url + ":" + std::to_string(port) +
+                             " failed: " + std::strerror(error));
+    }
+
+    if (mConnected == 1) {
+      fcntl(mSocket, F_SETFL, flags & ~O_NONBLOCK);
+      mStopping = false;
+      mSocketConnected = true;
+      StartWorker(mSendThread, &SocketClient::SendThread);
+      StartWorker(mReciveThread, &SocketClient::ReceiveThread);
+      mHeartTimerID = Timers().RegisterPermanentLine(kHeartbeatInterval, [this] {
+        SendMessage(TcpMessage(TcpMessage::MessageId::HEART_BEAT, nullptr));
+      });
+      QueueOnMainLoop(ConnectSuccessAction, Guard::kWhileAlive);
+      return true;
+    }
+    QueueOnMainLoop(ConnectFailedAction, Guard::kWhileAlive);
+    return false;  // the socket stays open until the next Close
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+    CloseConnection();
+    return false;
+  }
+}
+
+void SocketClient::StartWorker(Worker& worker, void (SocketClient::*body)()) {
+  std::promise<void> done;
+  worker.done = done.get_future();
+  worker.thread = std::thread([this, body, done = std::move(done)]() mutable {
+    try {
+      (this->*body)();
+    } catch (const std::exception& e) {
+      LogUtils::LogException(e);
+    }
+    done.set_value();
+  });
+}
+
+void SocketClient::StopWorker(Worker& worker, const char* name) {
+  if (!worker.thread.joinable()) return;
+  if (worker.done.wait_for(kThreadStopTimeout) == std::future_status::ready) {
+    worker.thread.join();
+  } else {
+    LogUtils::LogError(std::string("SocketClient: the ") + name + " thread did not stop within 1000 ms");
+    worker.thread.detach();
+  }
+  worker.done = {};
+}
+
+void SocketClient::SendMessage(const TcpMessage& c2s) {
+  std::vector<uint8_t> frame = BuildPackage(c2s);
+  {
+    std::lock_guard<std::mutex> guard(mTempSendListLock);
+    mTempSendList.push_back(std::move(frame));
+  }
+  mTempSendListAdded.notify_one();
+}
+
+void SocketClient::SendThread() {
+  while (!mStopping) {
+    if (!mSendList.empty()) {
+      if (mSocket >= 0 && !mSocketConnected && !IsConnected()) break;
+      Send(mSendList.front());
+      mSendList.erase(mSendList.begin());  // sent or dropped: removed exactly once
+      continue;
+    }
+    std::unique_lock<std::mutex> lock(mTempSendListLock);
+    if (!mTempSendList.empty()) {
+      for (auto& frame : mTempSendList) mSendList.push_back(std::move(frame));
+      mTempSendList.clear();
+      continue;
+    }
+    // Idle: a queued frame (or Close) wakes the thread at once; 50 ms at the most otherwise.
+    mTempSendListAdded.wait_for(lock, std::chrono::milliseconds(50),
+                                [this] { return mStopping || !mTempSendList.empty(); });
+  }
+  if (!mStopping) QueueOnMainLoop([this] { Reconnect(); }, Guard::kUnlessClosed);
+}
+
+bool SocketClient::Send(const std::vector<uint8_t>& frame) {
+  size_t done = 0;
+  while (done < frame.size()) {
+    ssize_t n = ::send(mSocket, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
+    if (n >= 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    int error = errno;
+    if (error == EINTR) continue;
+    if (IsWouldBlock(error)) {
+      // Would block: send the rest of the same frame again once the socket can take it.
+      pollfd p{mSocket, POLLOUT, 0};
+      ::poll(&p, 1, 50);
+      if (mStopping) return false;
+      continue;
+    }
+    mSocketConnected = false;
+    if (!mStopping) {
+      LogUtils::LogException(std::string("SocketClient: send failed: ") + std::strerror(error));
+      QueueOnMainLoop([this] { CallClientNetError(); }, Guard::kUnlessClosed);
+    }
+    return false;
+  }
+  return true;
+}
+
+bool SocketClient::IsConnected() {
+  // A zero-byte non-blocking send; MSG_DONTWAIT instead of switching the socket's mode, so the
+  // other thread's calls on the same socket are not affected.
+  ssize_t n = ::send(mSocket, nullptr, 0, MSG_DONTWAIT | MSG_NOSIGNAL);
+  return n < 0 && IsWouldBlock(errno);
+}
+
+long SocketClient::ReceiveSome(uint8_t* into, int max) {
+  while (true) {
+    ssize_t n = ::recv(mSocket, into, static_cast<size_t>(max), 0);
+    if (n > 0) return static_cast<long>(n);
+    if (n < 0 && errno == EINTR) continue;
+    mSocketConnected = false;  // peer closed, or the socket failed
+    return n == 0 ? 0 : -1;
+  }
+}
+
+void SocketClient::ReceiveThread() {
+  FrameReader reader([this](uint8_t* into, int max) { return ReceiveSome(into, max); }, mMaxBodyLength);
+  while (!mStopping) {
+    if (mSocket >= 0 && !mSocketConnected && !IsConnected()) break;
+    FrameReader::Result result = reader.ReadFrame();
+    if (result.status == FrameReader::Status::kSkipped) continue;
+    if (result.status != FrameReader::Status::kMessage) break;
+    {
+      std::lock_guard<std::mutex> guard(mAllPackagesLock);
+      mAllPackages.push_back(std::make_shared<TcpMessage>(std::move(*result.message)));
+    }
+    mAllPackagesAdded.notify_all();
+  }
+  if (!mStopping) QueueOnMainLoop([this] { Reconnect(); }, Guard::kUnlessClosed);
+}
+
+void SocketClient::Update() {
+  if (mConnected != 1) return;
+  std::deque<std::shared_ptr<TcpMessage>> batch;
+  uint64_t emptied;
+  {
+    // The queue is taken whole; the callbacks then run without the lock, so a handler that
+    // closes the client cannot deadlock against the receive thread.
+    std::lock_guard<std::mutex> guard(mAllPackagesLock);
+    batch.swap(mAllPackages);
+    emptied = mQueuesEmptied;
+  }
+  DispatcherAction action = disPatcherAction;
+  while (!batch.empty()) {
+    std::shared_ptr<TcpMessage> message = std::move(batch.front());
+    batch.pop_front();
+    if (!action) {
+      LogUtils::LogError("Dispatcher tcp msg error!");
+      continue;
+    }
+    try {
+      action(message);
+    } catch (...) {
+      // The messages not yet taken stay queued, ahead of any that arrived meanwhile.
+      std::lock_guard<std::mutex> guard(mAllPackagesLock);
+      if (mQueuesEmptied == emptied) mAllPackages.insert(mAllPackages.begin(), batch.begin(), batch.end());
+      throw;
+    }
+    std::lock_guard<std::mutex> guard(mAllPackagesLock);
+    if (mQueuesEmptied != emptied) return;  // a handler called Connect or Destroy
+  }
+}
+
+void SocketClient::Reconnect() {
+  CloseConnection();
+  ++mReconnectTime;
+  // Connect replaces the stored values, so it is handed copies.
+  Action success = ConnectSuccessAction, failed = ConnectFailedAction;
+  DispatcherAction dispatcher = disPatcherAction;
+  if (Connect(mUrl, mPort, success, failed, dispatcher)) {
+    mReconnectTime = 0;
+  } else if (mReconnectTime < kReconnectAttempts) {
+    std::weak_ptr<std::atomic<uint64_t>> life = mCloseCount;
+    uint64_t closes = mCloseCount->load();
+    engine::Tween::DelayedCall(kReconnectDelay, [this, life, closes] {
+      auto alive = life.lock();
+      if (alive && alive->load() == closes) Reconnect();
+    });
+  } else {
+    CloseConnection();
+    QueueOnMainLoop([this] { CallClientNetError(); }, Guard::kWhileAlive);
+  }
+}
+
+void SocketClient::CallClientNetError() {
+  nlohmann::ordered_json report;
+  report["funName"] = "NetError";
+  report["methodName"] = Global::strMethodName();
+#ifdef HOTSHELL_HAS_CLIENT_DISPATCHER
+  ClientMessageDisPatcher* dispatcher = ClientMessageDisPatcher::Singleton();
+  if (dispatcher != nullptr) {
+    dispatcher->ClientCallBack(report.dump());
+    return;
+  }
+#endif
+  LogUtils::LogError("NetError report has no ClientMessageDisPatcher: " + report.dump());
+}
+
+void SocketClient::QueueOnMainLoop(Action action, Guard guard) {
+  if (!action) return;  // an absent callback is skipped
+  engine::MainThreadDispatcher* dispatcher = engine::MainThreadDispatcher::Current();
+  if (dispatcher == nullptr) {
+    LogUtils::LogError("SocketClient: no main-thread dispatcher; a queued action is dropped");
+    return;
+  }
+  std::weak_ptr<std::atomic<uint64_t>> life = mCloseCount;
+  uint64_t closes = mCloseCount->load();
+  dispatcher->Enqueue([life, closes, guard, action = std::move(action)] {
+    auto alive = life.lock();
+    if (!alive) return;
+    if (guard == Guard::kUnlessClosed && alive->load() != closes) return;
+    action();
+  });
+}
+
+void SocketClient::CloseConnection() {
+  if (mHeartTimerID != Global::INVALID_ULONG) {
+    if (TimerManager* timers = mTimers != nullptr ? mTimers : TimerManager::Singleton()) timers->UnRegisterLine(mHeartTimerID);
+    mHeartTimerID = Global::INVALID_ULONG;
+  }
+  mStopping = true;
+  // Shutting the socket down first releases a thread blocked in a send or a receive.
+  if (mSocket >= 0) ::shutdown(mSocket, SHUT_RDWR);
+  mTempSendListAdded.notify_all();
+  StopWorker(mSendThread, "send");
+  StopWorker(mReciveThread, "receive");
+  if (mSocket >= 0) {
+    ::close(mSocket);
+    mSocket = -1;
+    mConnected = -1;
+  }
+  mSocketConnected = false;
+}
+
+void SocketClient::Close() {
+  mCloseCount->fetch_add(1);
+  CloseConnection();
+}
+
+void SocketClient::Destroy() {
+  Close();
+  ClearQueues();
+}
+
+size_t SocketClient::PendingCount() {
+  std::lock_guard<std::mutex> guard(mAllPackagesLock);
+  return mAllPackages.size();
+}
+
+bool SocketClient::WaitForPending(size_t count, std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(mAllPackagesLock);
+  return mAllPackagesAdded.wait_for(lock, timeout, [&] { return mAllPackages.size() >= count; });
+}
+
+}  // namespace hotshell
