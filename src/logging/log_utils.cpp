@@ -1,14 +1,301 @@
 #include "logging/log_utils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+#include "logging/log_utils_internal.h"
+#include "platform/engine/console.h"
+#include "util/exception_text.h"
+#include "util/path_utils.h"
+#include "util/string_utils.h"
 
 namespace hotshell {
 
-// Minimal console-only form; the full service (files, rotation, sinks) replaces it.
-void LogUtils::Log(std::string_view m) { std::fprintf(stdout, "D/[ClientLog]:%.*s\n", int(m.size()), m.data()); }
-void LogUtils::LogWarning(std::string_view m) { std::fprintf(stdout, "W/[ClientLog]:%.*s\n", int(m.size()), m.data()); }
-void LogUtils::LogError(std::string_view m) { std::fprintf(stderr, "E/[ClientLog]:%.*s\n", int(m.size()), m.data()); }
-void LogUtils::LogException(std::string_view m) { std::fprintf(stderr, "FAULT/[ClientLog]:%.*s\n", int(m.size()), m.data()); }
-void LogUtils::LogException(const std::exception& e) { LogException(std::string_view(e.what())); }
+using engine::LogType;
+
+namespace {
+
+constexpr std::string_view kLockNames[engine::kLogTypeCount] = {
+    "Error.log", "Assert.log", "Warning.log", "Log.log", "Exception.log"};
+
+struct LogState {
+  LogState() { ComputePaths(); }
+
+  void ComputePaths() {
+    store_path = PathUtils::CombinePath({PathUtils::PersistentDataPath(), "log"});
+    if (store_path.size() > 1 && store_path.back() == '/') store_path.pop_back();
+    for (int t = 0; t < engine::kLogTypeCount; ++t) {
+      file_path[t] = PathUtils::CombinePath({store_path, kLockNames[t]});
+      count[t].store(0);
+    }
+  }
+
+  std::string store_path;                        // the log directory
+  std::string file_path[engine::kLogTypeCount];  // the current file of each type
+  std::atomic<int> count[engine::kLogTypeCount];  // rotation counters
+  std::mutex locks[engine::kLogTypeCount];        // one per file, keyed by kLockNames
+
+  std::mutex sink_mutex;
+  std::shared_ptr<const LogUtils::ConsoleSink> sink;
+  std::atomic<bool> has_sink{false};
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+std::system_error Errno(std::string_view what, const std::string& path) {
+  return std::system_error(errno, std::generic_category(), std::string(what) + " " + path);
+}
+
+// Appends `content` to `path`, creating the file (and the directory when it is missing), and
+// returns the file's length right after the append. The caller holds the file's lock, if any.
+long long AppendUnlocked(const std::string& path, std::string_view content) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == ENOENT) {
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) LogUtils::DirectoryCreate(path.substr(0, slash));
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  }
+  if (fd < 0) throw Errno("cannot open", path);
+  const char* p = content.data();
+  size_t left = content.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      std::system_error error = Errno("cannot append to", path);
+      ::close(fd);
+      throw error;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  struct stat st {};
+  int stat_rc = ::fstat(fd, &st);
+  int stat_errno = errno;
+  if (::close(fd) != 0) throw Errno("cannot close", path);
+  if (stat_rc != 0) {
+    errno = stat_errno;
+    throw Errno("cannot read the length of", path);
+  }
+  return static_cast<long long>(st.st_size);
+}
+
+// Renames `source` to `dest` without ever replacing an existing `dest` (an earlier process's
+// rotated file). A missing source is no error. The caller holds the source's lock, if any.
+void MoveUnlocked(const std::string& source, const std::string& dest) {
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) == 0) return;
+  if (errno == ENOENT) {
+    struct stat st {};
+    if (::stat(source.c_str(), &st) != 0) return;  // the source went meanwhile
+    throw Errno("cannot move", source);
+  }
+  if (errno != EINVAL && errno != ENOSYS) throw Errno("cannot move " + source + " to", dest);
+  // A file system without the no-replace rename: link (fails if the target exists), unlink.
+  if (::link(source.c_str(), dest.c_str()) != 0) throw Errno("cannot move " + source + " to", dest);
+  if (::unlink(source.c_str()) != 0) throw Errno("cannot remove", source);
+}
+
+// The local time as text, worked out once per second per thread.
+struct TimeText {
+  std::time_t second = -1;
+  char text[32] = {0};
+  size_t length = 0;
+};
+
+std::string_view NowText() {
+  thread_local TimeText cache;
+  std::time_t now = std::time(nullptr);
+  if (now != cache.second) {
+    std::tm local {};
+    localtime_r(&now, &local);
+    cache.length = std::strftime(cache.text, sizeof cache.text, "%Y-%m-%d %H:%M:%S", &local);
+    cache.second = now;
+  }
+  return {cache.text, cache.length};
+}
+
+std::string ConsoleText(std::string_view prefix, std::string_view message) {
+  return StringUtils::LinkText({prefix, NowText(), ":", message});
+}
+
+const char* Required(const char* message) {
+  if (message == nullptr) throw std::invalid_argument("log message is null");
+  return message;
+}
+
+// Reports a failed write of a log record. The report is itself logged (to Exception.log); a
+// failure while reporting goes to stderr instead, so nothing is lost silently and nothing loops.
+void ReportWriteFailure(const std::system_error& error, std::string_view condition) {
+  thread_local bool reporting = false;
+  if (!reporting) {
+    reporting = true;
+    try {
+      LogUtils::LogException(error);
+    } catch (...) {
+    }
+    reporting = false;
+    return;
+  }
+  std::string line = StringUtils::LinkText({"FAULT/[ClientLog]:", NowText(), ":",
+                                            "log record lost (", ExceptionText(error), "): ",
+                                            condition, "\n"});
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+}  // namespace
+
+namespace internal {
+
+void ResetLogStateForTesting() { State().ComputePaths(); }
+std::string_view LogTimeText() { return NowText(); }
+
+}  // namespace internal
+
+// ---- listener and sink ------------------------------------------------------------------------
+void LogUtils::Init() {
+  State();
+  engine::Console::MainThreadMessages().Add(&LogUtils::OutPutLog);
+  engine::Console::ThreadedMessages().Add(&LogUtils::OutPutLog);
+}
+
+void LogUtils::Clear() {
+  engine::Console::MainThreadMessages().Remove(&LogUtils::OutPutLog);
+  engine::Console::ThreadedMessages().Remove(&LogUtils::OutPutLog);
+}
+
+void LogUtils::SetAddLogInConsoleDelegate(ConsoleSink dele) {
+  LogState& s = State();
+  std::lock_guard lock(s.sink_mutex);
+  if (dele) {
+    s.sink = std::make_shared<const ConsoleSink>(std::move(dele));
+  } else {
+    s.sink.reset();
+  }
+  s.has_sink.store(s.sink != nullptr, std::memory_order_release);
+}
+
+void LogUtils::AddLogInConsole(LogType type, std::string_view context) {
+  LogState& s = State();
+  if (!s.has_sink.load(std::memory_order_acquire)) return;
+  std::shared_ptr<const ConsoleSink> sink;
+  {
+    std::lock_guard lock(s.sink_mutex);
+    sink = s.sink;
+  }
+  if (sink) (*sink)(ConsoleLogData{type, std::string(context)});
+}
+
+// ---- the four log calls -----------------------------------------------------------------------
+void LogUtils::Log(std::string_view message) {
+  if (!mIsShowLog.load(std::memory_order_relaxed)) return;
+  std::string text = ConsoleText("D/[ClientLog]:", message);
+  engine::Console::Log(text);
+  AddLogInConsole(LogType::Log, text);
+}
+void LogUtils::Log(const char* message) { Log(std::string_view(Required(message))); }
+
+void LogUtils::LogWarning(std::string_view message) {
+  if (!mIsShowLog.load(std::memory_order_relaxed)) return;
+  std::string text = ConsoleText("W/[ClientLog]:", message);
+  engine::Console::LogWarning(text);
+  AddLogInConsole(LogType::Warning, text);
+}
+void LogUtils::LogWarning(const char* message) { LogWarning(std::string_view(Required(message))); }
+
+void LogUtils::LogError(std::string_view message) {
+  std::string text = ConsoleText("E/[ClientLog]:", message);
+  engine::Console::LogError(text);
+  AddLogInConsole(LogType::Error, text);
+}
+void LogUtils::LogError(const char* message) { LogError(std::string_view(Required(message))); }
+
+void LogUtils::LogException(std::string_view message) {
+  // The message is wrapped in a plain error object; its text form names the kind.
+  std::string wrapped = StringUtils::LinkText({"Exception: ", ConsoleText("FAULT/[ClientLog]:", message)});
+  engine::Console::LogException(wrapped);
+  AddLogInConsole(LogType::Exception, wrapped);
+}
+void LogUtils::LogException(const char* message) { LogException(std::string_view(Required(message))); }
+void LogUtils::LogException(const std::exception& e) { LogException(std::string_view(ExceptionText(e))); }
+
+// ---- files ------------------------------------------------------------------------------------
+void LogUtils::OutPutLog(std::string_view condition, std::string_view stackTrace, LogType type) {
+  if (!engine::IsKnownLogType(type)) return;
+  LogState& s = State();
+  const int t = static_cast<int>(type);
+  thread_local std::string record;
+  record.clear();
+  record.append(NowText()).append(" [").append(engine::LogTypeName(type)).append("] ");
+  record.append(condition).append("\n").append(stackTrace).append("\n");
+  try {
+    // The directory is created when the append finds it missing (the first write after a fresh
+    // install), which saves a look-up per record. The length check and the rename run under the
+    // file's lock too, so a rotated file is always one that grew past the limit and no number is
+    // skipped when several threads cross the limit together.
+    std::lock_guard lock(s.locks[t]);
+    long long length = AppendUnlocked(s.file_path[t], record);
+    if (length <= kMaxLogFileBytes) return;
+    int n = s.count[t].fetch_add(1);  // counts even if the move fails
+    MoveUnlocked(s.file_path[t],
+                 StringUtils::LinkText({s.store_path, "/", engine::LogTypeName(type), "_",
+                                        std::to_string(n), ".log"}));
+  } catch (const std::system_error& error) {
+    ReportWriteFailure(error, condition);  // outside the lock: the report logs again
+  }
+}
+
+void LogUtils::DirectoryCreate(const std::string& dirName) {
+  struct stat st {};
+  if (::stat(dirName.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+  PathUtils::DirectoryCreate(dirName, true);
+}
+
+void LogUtils::FileAppendText(const std::string& fileName, std::string_view content) {
+  std::mutex* lock = GetLogLocker(fileName);
+  std::unique_lock<std::mutex> guard;
+  if (lock != nullptr) guard = std::unique_lock<std::mutex>(*lock);
+  AppendUnlocked(fileName, content);
+}
+
+void LogUtils::FileMove(const std::string& sourceFileName, const std::string& destFileName) {
+  struct stat st {};
+  if (::stat(sourceFileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  size_t slash = destFileName.rfind('/');
+  if (slash != std::string::npos && slash > 0) DirectoryCreate(destFileName.substr(0, slash));
+  std::mutex* lock = GetLogLocker(sourceFileName);
+  std::unique_lock<std::mutex> guard;
+  if (lock != nullptr) guard = std::unique_lock<std::mutex>(*lock);
+  MoveUnlocked(sourceFileName, destFileName);
+}
+
+std::mutex* LogUtils::GetLogLocker(std::string_view fileName) {
+  LogState& s = State();
+  size_t slash = fileName.rfind('/');
+  if (slash == std::string_view::npos) return nullptr;
+  std::string_view dir = fileName.substr(0, slash);
+  std::string_view name = fileName.substr(slash + 1);
+  if (dir != s.store_path) return nullptr;
+  for (int t = 0; t < engine::kLogTypeCount; ++t) {
+    if (name == kLockNames[t]) return &s.locks[t];
+  }
+  return nullptr;
+}
+
+const std::string& LogUtils::LogStorePath() { return State().store_path; }
+const std::string& LogUtils::LogFilePath(LogType type) {
+  return State().file_path[static_cast<int>(type)];
+}
+int LogUtils::LogFileCount(LogType type) { return State().count[static_cast<int>(type)].load(); }
 
 }  // namespace hotshell
