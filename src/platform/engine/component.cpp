@@ -44,8 +44,10 @@ bool Component::isActiveAndEnabled() const {
          object_->activeInHierarchy();
 }
 
-std::string Component::TypeName() const {
-  const char* mangled = typeid(*this).name();
+std::string Component::TypeName() const { return ShortTypeName(typeid(*this)); }
+
+std::string ShortTypeName(const std::type_info& type) {
+  const char* mangled = type.name();
   int status = 0;
   char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
   std::string name = (status == 0 && demangled) ? demangled : mangled;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/routine.h"
@@ -26,6 +27,9 @@ namespace hotshell::engine {
 
 class SceneObject;
 class Engine;
+
+// A type's name without namespaces, demangled ("hotshell::ClientApp" -> "ClientApp").
+std::string ShortTypeName(const std::type_info& type);
 
 class Component {
  public:

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "recorder.h"
+
+namespace hotshell::engine::testing {
+namespace {
+
+using DispatcherTest = EngineTest;
+
+TEST_F(DispatcherTest, ActionsFromOtherThreadsRunInOrderOnTheLoop) {
+  std::vector<int> ran;
+  std::thread worker([this, &ran] {
+    for (int i = 0; i < 100; ++i) engine_.dispatcher().Enqueue([&ran, i] { ran.push_back(i); });
+  });
+  worker.join();
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(MainThreadDispatcher::Current(), &engine_.dispatcher());
+  Frame();
+  ASSERT_EQ(ran.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(ran[static_cast<size_t>(i)], i);
+}
+
+TEST_F(DispatcherTest, RequeueWaitsForNextFrameAndFailureDoesNotStopOthers) {
+  int runs = 0;
+  std::function<void()> again = [&] {
+    ++runs;
+    engine_.dispatcher().Enqueue(again);
+  };
+  engine_.dispatcher().Enqueue([] { throw std::runtime_error("action failed"); });
+  engine_.dispatcher().Enqueue(again);
+  Frame();
+  EXPECT_EQ(runs, 1);
+  Frame();
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(engine_.dispatcher().Pending(), 1u);
+}
+
+}  // namespace
+}  // namespace hotshell::engine::testing

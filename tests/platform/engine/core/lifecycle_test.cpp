@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/engine.h"
+#include "recorder.h"
+
+namespace hotshell::engine::testing {
+namespace {
+
+using LifecycleTest = EngineTest;
+
+TEST_F(LifecycleTest, FrameRunsStagesInFixedOrder) {
+  SceneObject* object = engine_.CreateObject("a");
+  auto* recorder = object->AddComponent<Recorder>(&log_, "a");
+  for (FrameStage stage : {FrameStage::Input, FrameStage::Update, FrameStage::LateUpdate, FrameStage::Gui,
+                           FrameStage::Draw, FrameStage::EndOfFrame}) {
+    engine_.AddFrameHook(stage, [this, stage] { log_.push_back("hook" + std::to_string(static_cast<int>(stage))); });
+  }
+  engine_.SendMessage("a", "Say", "hi");
+  engine_.dispatcher().Enqueue([this] { log_.push_back("dispatch"); });
+  recorder->StartCoroutine([this, n = 0]() mutable -> std::optional<RoutineWait> {
+    log_.push_back("routine" + std::to_string(n));
+    if (n++ == 2) return std::nullopt;
+    return RoutineWait::NextFrame();
+  });
+  engine_.scenes().Register("next", [this](Engine&) { log_.push_back("scene"); });
+  engine_.scenes().LoadScene("next");
+  object->SetSurvivesSceneLoad();
+  engine_.CreateObject("b")->AddComponent<Recorder>(&log_, "b");
+  engine_.Destroy(engine_.CreateObject("doomed")->AddComponent<Recorder>(&log_, "d"));
+  log_.clear();
+
+  Frame(0.02);
+
+  // "d" was destroyed before the frame: it is not live, and its teardown runs at the end of the
+  // frame, before the scene load replaces "b" (which does not survive).
+  EXPECT_EQ(log_, (Log{"hook0", "a.Say(hi)", "dispatch", "a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate",
+                       "a.Update", "b.Update", "hook1", "routine1", "a.LateUpdate", "b.LateUpdate", "hook2",
+                       "a.OnGUI", "b.OnGUI", "hook3", "hook4", "d.OnDisable", "d.OnDestroy", "b.OnDisable",
+                       "b.OnDestroy", "scene", "hook5"}));
+}
+
+TEST_F(LifecycleTest, HooksFollowLifecycleOfObject) {
+  SceneObject* object = engine_.CreateObject("a");
+  object->AddComponent<Recorder>(&log_, "a");
+  EXPECT_EQ(log_, (Log{"a.Awake", "a.OnEnable"}));
+  Frame();
+  object->SetActive(false);
+  Frame();  // inactive: nothing runs
+  object->SetActive(true);
+  object->Destroy();
+  Frame();  // a destroyed object is not live: only its teardown runs
+  EXPECT_EQ(log_, (Log{"a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate", "a.OnGUI",
+                       "a.OnDisable", "a.OnEnable", "a.OnDisable", "a.OnDestroy"}));
+  EXPECT_TRUE(engine_.AllObjects().empty());
+}
+
+TEST_F(LifecycleTest, InactiveObjectDefersAwakeAndSkipsDestroyHookWhenNeverAwoken) {
+  SceneObject* parent = engine_.CreateObject("p");
+  parent->SetActive(false);
+  SceneObject* child = engine_.CreateObject("c");
+  child->SetParent(parent);
+  child->AddComponent<Recorder>(&log_, "c");
+  EXPECT_TRUE(log_.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(log_, (Log{"c.Awake", "c.OnEnable"}));
+
+  log_.clear();
+  SceneObject* sleeper = engine_.CreateObject("s");
+  sleeper->SetActive(false);
+  sleeper->AddComponent<Recorder>(&log_, "s");
+  sleeper->Destroy();
+  Frame();
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "s.OnDestroy"), 0);
+}
+
+TEST_F(LifecycleTest, DestroyingParentDestroysChildrenAndDisabledComponentSkipsUpdates) {
+  SceneObject* parent = engine_.CreateObject("p");
+  SceneObject* child = engine_.CreateObject("c");
+  child->SetParent(parent);
+  auto* r = child->AddComponent<Recorder>(&log_, "c");
+  r->SetEnabled(false);
+  Frame();
+  EXPECT_EQ(log_, (Log{"c.Awake", "c.OnEnable", "c.OnDisable"}));
+  auto ref = engine_.RefOf(child);
+  parent->Destroy();
+  EXPECT_TRUE(child->isDestroyed());
+  EXPECT_EQ(engine_.FindObjectByName("c"), nullptr);
+  Frame();
+  EXPECT_EQ(log_.back(), "c.OnDestroy");
+  EXPECT_TRUE(ref.expired());
+}
+
+TEST_F(LifecycleTest, ReparentingUnderOwnDescendantIsRefused) {
+  SceneObject* a = engine_.CreateObject("a");
+  SceneObject* b = engine_.CreateObject("b");
+  b->SetParent(a);
+  EXPECT_THROW(a->SetParent(b), std::invalid_argument);
+  EXPECT_THROW(a->SetParent(a), std::invalid_argument);
+  EXPECT_EQ(a->parent(), nullptr);
+}
+
+TEST_F(LifecycleTest, FailingHookIsReportedAndFrameGoesOn) {
+  struct Thrower : Component {
+    void Update() override { throw std::runtime_error("boom"); }
+  };
+  engine_.CreateObject("t")->AddComponent<Thrower>();
+  engine_.CreateObject("a")->AddComponent<Recorder>(&log_, "a");
+  log_.clear();
+  Frame();
+  EXPECT_NE(std::find(log_.begin(), log_.end(), "a.Update"), log_.end());
+  EXPECT_NE(std::find(log_.begin(), log_.end(), "a.LateUpdate"), log_.end());
+}
+
+TEST_F(LifecycleTest, ApplicationEventsAndQuitReachEnabledComponents) {
+  engine_.CreateObject("a")->AddComponent<Recorder>(&log_, "a");
+  engine_.CreateObject("off")->AddComponent<Recorder>(&log_, "off")->SetEnabled(false);
+  log_.clear();
+  engine_.PostApplicationPause(true);
+  engine_.PostApplicationFocus(false);
+  Frame();
+  engine_.Shutdown();
+  Log events;
+  for (const auto& e : log_) {
+    if (e.find("Pause") != std::string::npos || e.find("Focus") != std::string::npos || e.find("Quit") != std::string::npos) {
+      events.push_back(e);
+    }
+  }
+  EXPECT_EQ(events, (Log{"a.Pause(true)", "a.Focus(false)", "a.Quit"}));
+  EXPECT_EQ(log_.back(), "off.OnDestroy");
+  EXPECT_TRUE(engine_.AllObjects().empty());
+}
+
+TEST_F(LifecycleTest, MessagesToUnknownObjectsOrMethodsAreDropped) {
+  engine_.CreateObject("a")->AddComponent<Recorder>(&log_, "a");
+  log_.clear();
+  engine_.SendMessage("nobody", "Say", "x");
+  engine_.SendMessage("a", "Shout", "x");
+  engine_.SendMessage("a", "Say", "ok");
+  Frame();
+  EXPECT_EQ(log_.front(), "a.Say(ok)");
+}
+
+TEST_F(LifecycleTest, FindObjectsOfTypeSkipsInactiveAndDestroyed) {
+  SceneObject* live = engine_.CreateObject("live");
+  auto* r = live->AddComponent<Recorder>(&log_, "1");
+  engine_.CreateObject("off")->AddComponent<Recorder>(&log_, "2")->gameObject()->SetActive(false);
+  engine_.CreateObject("gone")->AddComponent<Recorder>(&log_, "3")->gameObject()->Destroy();
+  EXPECT_EQ(engine_.FindObjectsOfType<Recorder>(), std::vector<Recorder*>{r});
+  EXPECT_EQ(live->GetComponent<Recorder>(), r);
+  EXPECT_EQ(r->TypeName(), "Recorder");
+}
+
+TEST(EngineCurrent, IsTheLastLiveEngine) {
+  Engine outer;
+  EXPECT_EQ(Engine::Current(), &outer);
+  {
+    Engine inner;
+    EXPECT_EQ(Engine::Current(), &inner);
+    EXPECT_NE(inner.serial(), outer.serial());
+  }
+  EXPECT_EQ(Engine::Current(), &outer);
+}
+
+}  // namespace
+}  // namespace hotshell::engine::testing

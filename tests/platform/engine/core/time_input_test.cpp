@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "recorder.h"
+
+namespace hotshell::engine::testing {
+namespace {
+
+using TimeTest = EngineTest;
+
+TEST_F(TimeTest, DeltasFollowClockAndScale) {
+  Frame(0.25);
+  EXPECT_FLOAT_EQ(engine_.time().deltaTime(), 0.25f);
+  EXPECT_EQ(engine_.time().frameCount(), 1);
+  engine_.time().SetTimeScale(0);
+  Frame(0.25);
+  EXPECT_FLOAT_EQ(engine_.time().deltaTime(), 0);
+  EXPECT_FLOAT_EQ(engine_.time().unscaledDeltaTime(), 0.25f);
+  EXPECT_DOUBLE_EQ(engine_.time().time(), 0.25);
+  EXPECT_DOUBLE_EQ(engine_.time().unscaledTime(), 0.5);
+  clock_->Advance(0.5);
+  EXPECT_DOUBLE_EQ(engine_.time().realtimeSinceStartup(), 1.0) << "read live, between frames";
+  engine_.time().SetTimeScale(-2);
+  EXPECT_EQ(engine_.time().timeScale(), 0) << "negative scales would run game time backwards";
+}
+
+TEST_F(TimeTest, LongFrameIsClampedAndFixedStepsAreBounded) {
+  struct Fixed : Component {
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+  };
+  auto* f = engine_.CreateObject("f")->AddComponent<Fixed>();
+  Frame(0.0);  // Start runs
+  Frame(0.1);
+  EXPECT_EQ(f->steps, 5);  // 0.1 / 0.02
+  Frame(10.0);
+  EXPECT_FLOAT_EQ(engine_.time().deltaTime(), engine_.time().maximumDeltaTime());
+  EXPECT_EQ(f->steps, 5 + 8) << "at most 8 fixed steps per frame";
+  EXPECT_EQ(Time::Current().frameCount(), engine_.time().frameCount());
+}
+
+using InputTest = EngineTest;
+
+TEST_F(InputTest, EdgesHoldForOneFrame) {
+  engine_.input().InjectMouseMove({10, 20});
+  engine_.input().InjectMouseButton(0, true);
+  EXPECT_FALSE(engine_.input().GetMouseButton(0)) << "injected events wait for the next frame";
+  Frame();
+  EXPECT_TRUE(engine_.input().GetMouseButtonDown(0));
+  EXPECT_TRUE(engine_.input().GetMouseButton(0));
+  EXPECT_EQ(engine_.input().mousePosition(), (Vector2{10, 20}));
+  Frame();
+  EXPECT_FALSE(engine_.input().GetMouseButtonDown(0));
+  EXPECT_TRUE(engine_.input().GetMouseButton(0));
+  engine_.input().InjectMouseButton(0, false);
+  Frame();
+  EXPECT_TRUE(engine_.input().GetMouseButtonUp(0));
+  EXPECT_FALSE(engine_.input().GetMouseButton(7));
+}
+
+TEST_F(InputTest, TouchPhasesAcrossFrames) {
+  Input& in = engine_.input();
+  in.InjectTouch(3, {1, 1}, TouchPhase::Began);
+  Frame();
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
+  Frame();
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Stationary);
+  in.InjectTouch(3, {4, 5}, TouchPhase::Moved);
+  Frame();
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(in.GetTouch(0).deltaPosition, (Vector2{3, 4}));
+  in.InjectTouch(3, {4, 5}, TouchPhase::Ended);
+  in.InjectTouch(9, {0, 0}, TouchPhase::Ended);  // never began: ignored
+  Frame();
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
+  Frame();
+  EXPECT_EQ(in.touchCount(), 0);
+  EXPECT_THROW(in.GetTouch(0), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace hotshell::engine::testing
