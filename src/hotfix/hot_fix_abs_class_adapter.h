@@ -1,0 +1,92 @@
+// HotFixAbsClassAdapter: makes the shell-side HotFixAbsClass of a script class that derives from
+// the managed HotFixAbsClass; ClientApp and BaseBehaviour hold and drive that object.
+//
+// Its Adaptor forwards each call to the script method of the same name:
+//   - Instantiate(record): "Instantiate" of one parameter, looked up until found; the record
+//     reaches script code as a new managed HotFixedObject.
+//   - Awake, Start, Update, OnDestory, LateUpdate, FixedUpdate: the method of no parameters of that
+//     name, looked up at every call until found (no looked-up flag). While the script method
+//     runs, its in-progress flag is set and a nested call of the same operation does nothing.
+//     A failure inside the script method reaches the caller and leaves the flag set, so that
+//     operation is never forwarded again on this object (an Update that throws once gets no
+//     further Update calls).
+// Only methods written by the module count; the empty bodies of the managed base class are
+// "absent". ToString follows the adaptor text rule. The per-frame calls go through a direct
+// entry point of the method, with no allocation.
+//
+// Registered once per script domain; adaptors keep their domain alive. Thread: main thread; an
+// adaptor is not safe for concurrent use.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include "hotfix/hot_fix_abs_class.h"
+#include "platform/runtime/method_thunk.h"
+#include "platform/runtime/script_domain.h"
+#include "platform/runtime/script_object.h"
+#include "platform/runtime/shell_type_adapter.h"
+
+namespace hotshell {
+
+class HotFixAbsClassAdapter final : public runtime::ShellTypeAdapter {
+ public:
+  // A cached lifecycle method and its direct entry point.
+  struct LifecycleMethod {
+    runtime::ScriptMethod method;
+    runtime::MethodThunk<void()> thunk;
+    explicit operator bool() const { return static_cast<bool>(method); }
+  };
+
+  class Adaptor final : public HotFixAbsClass, public runtime::ShellSideObject {
+   public:
+    Adaptor(std::shared_ptr<runtime::ScriptDomain> domain, runtime::ScriptObject obj)
+        : instance(std::move(obj)), appdomain(std::move(domain)) {}
+
+    MonoObject* Instance() const override { return instance.Get(); }
+    void Instantiate(const std::shared_ptr<HotFixedObject>& obj) override;
+    void Awake() override { Forward(mAwakeVirtual, isAwakeVirtualInvoking, "Awake"); }
+    void Start() override { Forward(mStartVirtual, isStartVirtualInvoking, "Start"); }
+    void Update() override { Forward(mUpdateVirtual, isUpdateVirtualInvoking, "Update"); }
+    void OnDestory() override { Forward(mOnDestoryVirtual, isOnDestoryVirtualInvoking, "OnDestory"); }
+    void LateUpdate() override { Forward(mLateUpdateVirtual, isLateUpdateVirtualInvoking, "LateUpdate"); }
+    void FixedUpdate() override { Forward(mFixedUpdateVirtual, isFixedUpdateVirtualInvoking, "FixedUpdate"); }
+    std::string ToString() const;
+
+    runtime::ScriptObject instance;
+    std::shared_ptr<runtime::ScriptDomain> appdomain;
+    LifecycleMethod mAwakeVirtual;
+    bool isAwakeVirtualInvoking = false;
+    runtime::ScriptMethod mInstantiateAbs;
+    LifecycleMethod mStartVirtual;
+    bool isStartVirtualInvoking = false;
+    LifecycleMethod mUpdateVirtual;
+    bool isUpdateVirtualInvoking = false;
+    LifecycleMethod mOnDestoryVirtual;
+    bool isOnDestoryVirtualInvoking = false;
+    LifecycleMethod mLateUpdateVirtual;
+    bool isLateUpdateVirtualInvoking = false;
+    LifecycleMethod mFixedUpdateVirtual;
+    bool isFixedUpdateVirtualInvoking = false;
+
+   private:
+    void Forward(LifecycleMethod& method, bool& invoking, std::string_view name);
+  };
+
+  std::string BaseTypeName() const override { return "HotFixAbsClass"; }
+  const std::type_info& AdaptorType() const override { return typeid(Adaptor); }
+  std::shared_ptr<runtime::ShellSideObject> CreateShellObject(std::shared_ptr<runtime::ScriptDomain> domain,
+                                                             runtime::ScriptObject instance) override {
+    return std::make_shared<Adaptor>(std::move(domain), std::move(instance));
+  }
+};
+
+// A factory for SetHotFixAbsClassFactory that creates script classes in `domain` while it lives:
+// the class of that full name with its parameterless constructor, as its HotFixAbsClassAdapter
+// adaptor. Throws runtime::ScriptError when the domain is gone, when no loaded class has that name
+// (kMissingMember), or when the class does not derive from HotFixAbsClass (kInvalidCast).
+HotFixAbsClassFactory MakeHotFixAbsClassFactory(std::weak_ptr<runtime::ScriptDomain> domain);
+
+}  // namespace hotshell
