@@ -66,7 +66,7 @@ struct HttpClient::Transfer {
   bool new_status_line = false;
 
   int64_t received = 0;            // body bytes taken from curl
-  int64_t reported = -1;           // last value given to the progress handler
+  int64_t reported = 0;            // last value given to the progress handler
   SteadyClock::time_point last_activity = SteadyClock::now();
 
   bool done = false;
@@ -264,7 +264,13 @@ void HttpClient::Remove(Transfer& t) {
 
 void HttpClient::Abort(HttpRequest& request) {
   Transfer* t = Find(request);
-  if (t == nullptr) return;
+  if (t == nullptr) {
+    if (request.client_ == this) {  // aborted from the batch run that precedes a failure
+      request.state_ = HttpRequestState::Aborted;
+      aborted_in_last_batch_ = true;
+    }
+    return;
+  }
   request.state_ = HttpRequestState::Aborted;
   Remove(*t);
 }
@@ -276,6 +282,19 @@ void HttpClient::Finish(Transfer& t, int curl_result) {
   auto code = static_cast<CURLcode>(curl_result);
   HttpResponse response;
   bool ok = code == CURLE_OK && !t.stalled;
+  // A streamed body that ends early: what did arrive is handed over first as one more batch, so
+  // that a resumable download keeps every byte it received.
+  HttpResponse last_batch;
+  bool has_last_batch = false;
+  if (!ok && r.IsStreaming() && t.buffered > 0) {
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    last_batch.status_code_ = static_cast<int>(status);
+    last_batch.headers_ = t.response.headers_;
+    last_batch.fragments_ = std::move(t.ready);
+    if (!t.partial.empty()) last_batch.fragments_.push_back(std::move(t.partial));
+    has_last_batch = true;
+  }
   if (ok) {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
@@ -300,7 +319,17 @@ void HttpClient::Finish(Transfer& t, int curl_result) {
     }
     r.error_text_ = t.error[0] ? t.error : curl_easy_strerror(code);
   }
+  const HttpRequestState end_state = r.state_;
   Remove(t);
+  if (has_last_batch && r.on_finished_) {
+    r.state_ = HttpRequestState::Processing;
+    r.client_ = this;  // an Abort() from this run must still be seen
+    aborted_in_last_batch_ = false;
+    r.on_finished_(r, &last_batch);
+    r.client_ = nullptr;
+    if (aborted_in_last_batch_) return;
+    r.state_ = end_state;
+  }
   if (r.on_finished_) r.on_finished_(r, ok ? &response : nullptr);
 }
 

@@ -67,6 +67,7 @@ class HttpClient {
   std::string proxy_;
   std::chrono::microseconds poll_budget_{4000};
   HttpClient* previous_current_ = nullptr;
+  bool aborted_in_last_batch_ = false;
 };
 
 }  // namespace hotshell::http

@@ -16,8 +16,9 @@
 //           received, then a last time with IsStreamingFinished() true and the remaining fragments;
 //           a body of zero bytes gives exactly one run with no fragment and IsStreamingFinished();
 //         - response nullptr: the exchange ended without a complete response (connection refused,
-//           reset, cut body, time-out, TLS failure); State() tells which. A body that was cut
-//           after some batches were delivered ends with such a run too.
+//           reset, cut body, time-out, TLS failure); State() tells which. When a streamed
+//           body ends early, the bytes that did arrive are handed over first in one more
+//           batch run (IsStreamingFinished() false), then the nullptr run follows.
 //   An aborted request gets no further callback of either kind (the caller chose to stop it).
 // - Failures: transport problems never throw; they end in State() Error / ConnectionTimedOut /
 //   TimedOut and a completion run with nullptr. Send() throws std::logic_error when there is no
