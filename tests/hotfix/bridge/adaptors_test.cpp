@@ -28,7 +28,7 @@ using testing::FieldString;
 class AdaptorsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    domain_ = testing::NewModuleDomain({"enumerators", "comparers", "lifecycle", "handlers", "handlers_il"});
+    domain_ = testing::NewModuleDomain({"enumerators", "comparers", "lifecycle", "behaviours", "handlers", "handlers_il"});
   }
   static void TearDownTestSuite() { domain_.reset(); }
 
@@ -153,7 +153,7 @@ TEST_F(AdaptorsTest, HandlerFailurePassesToTheCaller) {
 }
 
 TEST_F(AdaptorsTest, LifecycleCallsReachTheScriptMethodsOfTheSameName) {
-  auto recorder = Make<HotFixAbsClass>("lifecycle.Recorder");
+  auto recorder = Make<HotFixAbsClass>("behaviours.Probe");
   recorder->Instantiate(std::make_shared<HotFixedObject>());
   recorder->Awake();
   recorder->Start();
@@ -196,7 +196,7 @@ TEST_F(AdaptorsTest, TextIsTheScriptToStringElseTheClassName) {
 
 TEST_F(AdaptorsTest, FactoryCreatesOnlyHotFixAbsClassScriptClasses) {
   HotFixAbsClassFactory factory = MakeHotFixAbsClassFactory(domain_);
-  EXPECT_NE(factory("lifecycle.Recorder"), nullptr);
+  EXPECT_NE(factory("behaviours.Probe"), nullptr);
   struct Case {
     const char* name;
     ScriptErrorKind kind;
@@ -212,7 +212,7 @@ TEST_F(AdaptorsTest, FactoryCreatesOnlyHotFixAbsClassScriptClasses) {
     }
   }
   HotFixAbsClassFactory orphan = MakeHotFixAbsClassFactory(std::weak_ptr<runtime::ScriptDomain>());
-  EXPECT_THROW(orphan("lifecycle.Recorder"), ScriptError);
+  EXPECT_THROW(orphan("behaviours.Probe"), ScriptError);
 }
 
 }  // namespace

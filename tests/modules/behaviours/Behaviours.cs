@@ -1,7 +1,7 @@
 namespace behaviours
 {
-    // Hosted by a BaseBehaviour: records its calls and the entries of the record it receives,
-    // each entry as "objname", "+o" when it names a scene object and "+c" when a component.
+    // Records every lifecycle call in order, separated by spaces, and the entries of the record
+    // it receives, each as "objname", "+o" when it names a scene object and "+c" when a component.
     public class Probe : HotFixAbsClass
     {
         public string log = "";

@@ -2,20 +2,6 @@ using System;
 
 namespace lifecycle
 {
-    // Records every lifecycle call in order, separated by spaces.
-    public class Recorder : HotFixAbsClass
-    {
-        public string log = "";
-
-        public override void Instantiate(HotFixedObject obj) { log += "Instantiate "; }
-        public override void Awake() { log += "Awake "; }
-        public override void Start() { log += "Start "; }
-        public override void Update() { log += "Update "; }
-        public override void LateUpdate() { log += "LateUpdate "; }
-        public override void FixedUpdate() { log += "FixedUpdate "; }
-        public override void OnDestory() { log += "OnDestory "; }
-    }
-
     // Overrides nothing but what it must; its text form is its full type name.
     public class Quiet : HotFixAbsClass
     {
