@@ -1,7 +1,20 @@
-// TimerManager: frame-driven time lines registered by shell and script code.
-// Owned by SingleManager for the life of the process; reached through Singleton().
-// Lives on the main thread unless its members say otherwise.
+// TimerManager: the registered time lines, updated once per frame by the root component (before
+// the socket client's dispatch).
+//
+// Owner: SingleManager, for the life of the process; reached through Singleton(). The static
+// operations act on that instance and throw std::logic_error when no registry instance exists
+// (before SingleManager::Init). The instance members do the same work on any instance.
+// Thread: main thread. Nothing is locked.
+// Failures: a line's callback that throws is logged by the line; unregistering a line or id that
+// is not registered does nothing.
 #pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "timers/time_line.h"
 
 namespace hotshell {
 
@@ -9,6 +22,49 @@ class TimerManager {
  public:
   // The registry's instance (SingleManager); null before SingleManager::Init.
   static TimerManager* Singleton();
+
+  // Does nothing: the manager needs no set-up.
+  void Init() {}
+  // One step of every line, last registered first (see UpdateLines).
+  void Update();
+
+  // Static operations on the registry's instance.
+  static void Clear();
+  static void Register(std::shared_ptr<TimeLine> timeLine);
+  static std::shared_ptr<TimeLine> Register(uint64_t lineId, int64_t currentDate, int64_t beginDate, int64_t duration,
+                                            bool useRealTime, bool useMillisecond, TimeCallback callback);
+  // A countdown of `duration` whole seconds.
+  static std::shared_ptr<TimeLine> Register(int64_t duration, TimeCallback callback, bool useRealTime);
+  // A countdown of `duration` milliseconds of scaled game time.
+  static std::shared_ptr<TimeLine> RegisterMsec(int64_t duration, TimeCallback callback);
+  // A line in whole seconds between two dates.
+  static std::shared_ptr<TimeLine> Register(uint64_t lineId, int64_t currentDate, int64_t beginDate, int64_t endDate,
+                                            TimeCallback callback, bool useRealTime);
+  // A never-ending line of scaled game time that calls `callback` at once and then every
+  // `interval` seconds; returns its id.
+  static uint64_t RegisterPermanent(int interval, std::function<void()> callback);
+  static std::shared_ptr<TimeLine> GetTimerLine(uint64_t lineId);
+  static void UnRegister(const std::shared_ptr<TimeLine>& timeLine);
+  static void UnRegister(uint64_t lineId);
+
+  // The same operations on this instance.
+  void ClearLines() { timeLines.clear(); }
+  void AddLine(std::shared_ptr<TimeLine> timeLine);
+  // Returns the registered line of `lineId` unchanged when there is one (0 picks a fresh id),
+  // otherwise creates, appends and returns a new line.
+  std::shared_ptr<TimeLine> RegisterLine(uint64_t lineId, int64_t currentDate, int64_t beginDate, int64_t duration,
+                                         bool useRealTime, bool useMillisecond, TimeCallback callback);
+  uint64_t RegisterPermanentLine(int interval, std::function<void()> callback);
+  std::shared_ptr<TimeLine> FindLine(uint64_t lineId) const;
+  // Marks a registered line destroyed; the next Update removes it without a callback.
+  void UnRegisterLine(const std::shared_ptr<TimeLine>& timeLine);
+  void UnRegisterLine(uint64_t lineId);
+  const std::vector<std::shared_ptr<TimeLine>>& lines() const { return timeLines; }
+
+ private:
+  static TimerManager& Instance();
+
+  std::vector<std::shared_ptr<TimeLine>> timeLines;
 };
 
 }  // namespace hotshell

@@ -1,0 +1,97 @@
+// TimeLine: one frame-driven timer. It runs from a begin date to an end date, tracks a current
+// date that advances with an engine clock (real time since start, or scaled game time), calls its
+// callback every interval and once at the end, and can be paused.
+//
+// Dates, durations and intervals are signed 64-bit counts of whole seconds, or of milliseconds in
+// millisecond mode; a line only adds elapsed time to the caller's dates.
+// Owner: shared — TimerManager holds registered lines, script handles may hold them too.
+// Thread: main thread. Callback additions and removals replace the whole list atomically, so a
+// list being invoked is never changed under it.
+// Failures: a callback that throws is logged as an exception and the line goes on.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace hotshell {
+
+class TimeLine;
+
+// One callback of a line. Callbacks are identified by this pointer, so RemoveCallback removes
+// exactly the one that was added.
+using TimeCallback = std::shared_ptr<const std::function<void(TimeLine&)>>;
+TimeCallback MakeTimeCallback(std::function<void(TimeLine&)> fn);
+
+class TimeLine {
+ public:
+  TimeLine(uint64_t lineId, int64_t currentDate, int64_t beginDate, int64_t duration, bool useRealTime,
+           bool useMillisecond, TimeCallback callback);
+  TimeLine(const TimeLine&) = delete;
+  TimeLine& operator=(const TimeLine&) = delete;
+
+  // Stores id, dates and modes, adds `callback`, sets EndDate = beginDate + duration, anchors the
+  // elapsed time at the clock's reading now and clears the end, pause and destroyed flags.
+  // Interval and tick date are left as they are.
+  void Init(uint64_t lineId, int64_t currentDate, int64_t beginDate, int64_t duration, bool useRealTime,
+            bool useMillisecond, TimeCallback callback);
+
+  uint64_t LineId() const { return LineId_; }
+  int64_t BeginDate() const { return BeginDate_; }
+  int64_t Duration() const { return Duration_; }
+  int64_t EndDate() const { return EndDate_; }
+  float ElapseTime() const { return ElapseTime_; }
+  bool Destroyed() const { return Destroyed_; }
+
+  // The anchored date plus the elapsed time of the last update, truncated to the line's unit.
+  int64_t CurrentDate() const;
+  // Re-anchors the line at `value`, now.
+  void SetCurrentDate(int64_t value);
+  int CallbackInterval() const { return m_CallbackInterval; }
+  // Stores the interval (0 for 0 or less), calls the callback once at once, and starts the ticks
+  // from the current date.
+  void SetCallbackInterval(int value);
+  int64_t Countdown() const;
+  int64_t Clockwise() const;
+  bool IsEnd() const { return CurrentDate() >= EndDate_; }
+
+  void Pause() { m_Pause = true; }
+  void Resume() { m_Pause = false; }
+  bool IsPaused() const { return m_Pause; }
+  // Restarts the elapsed time and the ticks from the anchored date, unpauses, calls the callback.
+  void Reset();
+  void AddCallback(TimeCallback callback);
+  void RemoveCallback(const TimeCallback& callback);
+  size_t CallbackCount() const;
+  void Destroy() { Destroyed_ = true; }
+
+  // One step: elapsed time, then at most one tick, or the end callback once.
+  void Update();
+
+ private:
+  using CallbackList = std::vector<TimeCallback>;
+  // Reading of the line's clock now, in seconds.
+  float ClockNow() const;
+  float FrameDelta() const;
+  void CallbackFun();
+
+  uint64_t LineId_ = 0;
+  int64_t m_CurrentDate = 0;
+  int64_t BeginDate_ = 0;
+  int64_t Duration_ = 0;
+  std::atomic<std::shared_ptr<const CallbackList>> Callback_;
+  int64_t EndDate_ = 0;
+  float m_RealTime = 0;
+  float ElapseTime_ = 0;
+  int m_CallbackInterval = 0;
+  int64_t m_CallbackDate = 0;
+  bool m_EndCalled = false;
+  bool m_UseRealTime = false;
+  bool m_UseMillisecond = false;
+  bool m_Pause = false;
+  bool Destroyed_ = false;
+};
+
+}  // namespace hotshell

@@ -1,0 +1,50 @@
+// The static operations of TimerManager act on the registry's instance. They sit in their own
+// file so that code using a TimerManager instance alone does not link the registry.
+#include <stdexcept>
+
+#include "timers/timer_manager.h"
+
+namespace hotshell {
+
+TimerManager& TimerManager::Instance() {
+  TimerManager* manager = Singleton();
+  if (manager == nullptr) throw std::logic_error("TimerManager is used before SingleManager::Init");
+  return *manager;
+}
+
+void TimerManager::Clear() { Instance().ClearLines(); }
+
+void TimerManager::Register(std::shared_ptr<TimeLine> timeLine) { Instance().AddLine(std::move(timeLine)); }
+
+std::shared_ptr<TimeLine> TimerManager::Register(uint64_t lineId, int64_t currentDate, int64_t beginDate,
+                                                 int64_t duration, bool useRealTime, bool useMillisecond,
+                                                 TimeCallback callback) {
+  return Instance().RegisterLine(lineId, currentDate, beginDate, duration, useRealTime, useMillisecond,
+                                 std::move(callback));
+}
+
+std::shared_ptr<TimeLine> TimerManager::Register(int64_t duration, TimeCallback callback, bool useRealTime) {
+  return Register(0, 0, 0, duration, useRealTime, false, std::move(callback));
+}
+
+std::shared_ptr<TimeLine> TimerManager::RegisterMsec(int64_t duration, TimeCallback callback) {
+  return Register(0, 0, 0, duration, false, true, std::move(callback));
+}
+
+std::shared_ptr<TimeLine> TimerManager::Register(uint64_t lineId, int64_t currentDate, int64_t beginDate,
+                                                 int64_t endDate, TimeCallback callback, bool useRealTime) {
+  int64_t duration = static_cast<int64_t>(static_cast<uint64_t>(endDate) - static_cast<uint64_t>(beginDate));
+  return Register(lineId, currentDate, beginDate, duration, useRealTime, false, std::move(callback));
+}
+
+uint64_t TimerManager::RegisterPermanent(int interval, std::function<void()> callback) {
+  return Instance().RegisterPermanentLine(interval, std::move(callback));
+}
+
+std::shared_ptr<TimeLine> TimerManager::GetTimerLine(uint64_t lineId) { return Instance().FindLine(lineId); }
+
+void TimerManager::UnRegister(const std::shared_ptr<TimeLine>& timeLine) { Instance().UnRegisterLine(timeLine); }
+
+void TimerManager::UnRegister(uint64_t lineId) { Instance().UnRegisterLine(lineId); }
+
+}  // namespace hotshell
