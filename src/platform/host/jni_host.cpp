@@ -1,0 +1,346 @@
+#include "platform/host/jni_host.h"
+
+#include <jni.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "build_config.h"
+#include "platform/host/host_bridge.h"
+
+namespace hotshell::host {
+
+namespace {
+
+std::mutex g_vm_mutex;
+JavaVM* g_vm = nullptr;
+
+// ---- text: Java strings are UTF-16; the shell's text is UTF-8 ---------------------------------
+
+std::u16string Utf8ToUtf16(const std::string& in) {
+  std::u16string out;
+  out.reserve(in.size());
+  size_t i = 0;
+  while (i < in.size()) {
+    unsigned char c = static_cast<unsigned char>(in[i]);
+    char32_t cp = 0xFFFD;
+    size_t len = 1;
+    if (c < 0x80) {
+      cp = c;
+    } else if ((c >> 5) == 0x6) {
+      len = 2;
+    } else if ((c >> 4) == 0xE) {
+      len = 3;
+    } else if ((c >> 3) == 0x1E) {
+      len = 4;
+    }
+    if (len > 1) {
+      bool ok = i + len <= in.size();
+      char32_t v = c & (0xFF >> (len + 1));
+      for (size_t k = 1; ok && k < len; ++k) {
+        unsigned char cc = static_cast<unsigned char>(in[i + k]);
+        if ((cc >> 6) != 0x2) ok = false;
+        v = (v << 6) | (cc & 0x3F);
+      }
+      static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+      if (ok && v >= kMin[len] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
+        cp = v;
+      } else {
+        len = 1;  // replace one byte and resynchronise
+      }
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i += len;
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(const jchar* in, jsize n) {
+  std::string out;
+  out.reserve(static_cast<size_t>(n));
+  for (jsize i = 0; i < n; ++i) {
+    char32_t cp = in[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (in[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;  // unpaired surrogate
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::string FromJava(JNIEnv* env, jstring s) {
+  if (s == nullptr) return {};
+  const jsize n = env->GetStringLength(s);
+  const jchar* chars = env->GetStringChars(s, nullptr);
+  if (chars == nullptr) return {};
+  std::string out = Utf16ToUtf8(chars, n);
+  env->ReleaseStringChars(s, chars);
+  return out;
+}
+
+// ---- references and errors --------------------------------------------------------------------
+
+// A JNI local reference released when the scope ends.
+template <typename T>
+class Local {
+ public:
+  Local(JNIEnv* env, T ref) : env_(env), ref_(ref) {}
+  ~Local() { if (ref_ != nullptr) env_->DeleteLocalRef(ref_); }
+  Local(const Local&) = delete;
+  Local& operator=(const Local&) = delete;
+  T get() const { return ref_; }
+  explicit operator bool() const { return ref_ != nullptr; }
+
+ private:
+  JNIEnv* env_;
+  T ref_;
+};
+
+jstring ToJava(JNIEnv* env, const std::string& s);
+
+// Throws HostError with the text of a pending Java exception (clearing it), if any.
+void ThrowIfJavaFailed(JNIEnv* env, const std::string& what) {
+  if (!env->ExceptionCheck()) return;
+  jthrowable raw = env->ExceptionOccurred();
+  env->ExceptionClear();
+  Local<jthrowable> error(env, raw);
+  std::string text = "unknown Java error";
+  Local<jclass> cls(env, env->GetObjectClass(error.get()));
+  jmethodID to_string = env->GetMethodID(cls.get(), "toString", "()Ljava/lang/String;");
+  if (to_string != nullptr) {
+    Local<jstring> s(env, static_cast<jstring>(env->CallObjectMethod(error.get(), to_string)));
+    if (!env->ExceptionCheck()) text = FromJava(env, s.get());
+  }
+  env->ExceptionClear();
+  throw HostError(what + ": " + text);
+}
+
+jstring ToJava(JNIEnv* env, const std::string& s) {
+  std::u16string u = Utf8ToUtf16(s);
+  jstring out = env->NewString(reinterpret_cast<const jchar*>(u.data()), static_cast<jsize>(u.size()));
+  ThrowIfJavaFailed(env, "cannot make a Java string");
+  return out;
+}
+
+// Detaches a thread that Env() attached when that thread ends (a thread must not exit attached).
+struct ThreadAttachment {
+  JavaVM* vm = nullptr;
+  ~ThreadAttachment() {
+    if (vm != nullptr) vm->DetachCurrentThread();
+  }
+};
+thread_local ThreadAttachment t_attachment;
+
+JNIEnv* Env() {
+  JavaVM* vm;
+  {
+    std::lock_guard lock(g_vm_mutex);
+    vm = g_vm;
+  }
+  if (vm == nullptr) throw HostError("the Java VM is not running");
+  JNIEnv* env = nullptr;
+  jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_8);
+  if (rc == JNI_EDETACHED) {
+    if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
+      throw HostError("cannot attach this thread to the Java VM");
+    }
+    t_attachment.vm = vm;
+  } else if (rc != JNI_OK) {
+    throw HostError("cannot reach the Java VM from this thread");
+  }
+  return env;
+}
+
+// The native side of HostActivity.sendMessageToShell. Nothing may escape into Java.
+void JNICALL NativeSendMessageToShell(JNIEnv* env, jclass, jstring object, jstring method, jstring message) {
+  try {
+    HostBridge::DeliverToObject(FromJava(env, object), FromJava(env, method), FromJava(env, message));
+  } catch (...) {
+    // The message is dropped; the Java caller has no use for a C++ failure.
+  }
+}
+
+// Finds the class and makes sure its native method is registered (once per class object load).
+Local<jclass> FindActivityClass(JNIEnv* env, const std::string& name) {
+  Local<jclass> cls(env, env->FindClass(name.c_str()));
+  ThrowIfJavaFailed(env, "host activity class " + name + " not found");
+  static std::mutex registered_mutex;
+  static std::vector<std::string> registered;
+  std::lock_guard lock(registered_mutex);
+  if (std::find(registered.begin(), registered.end(), name) == registered.end()) {
+    static JNINativeMethod methods[] = {
+        {const_cast<char*>("sendMessageToShell"),
+         const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
+         reinterpret_cast<void*>(&NativeSendMessageToShell)},
+    };
+    if (env->RegisterNatives(cls.get(), methods, 1) != JNI_OK) {
+      env->ExceptionClear();  // a host class without the native method can still be called
+    }
+    registered.push_back(name);
+  }
+  return Local<jclass>(env, static_cast<jclass>(env->NewLocalRef(cls.get())));
+}
+
+jfieldID InstanceField(JNIEnv* env, jclass cls, const std::string& class_name) {
+  // The field is typed as the activity class on Android; accept a plain Object too.
+  const std::string own_type = "L" + class_name + ";";
+  jfieldID field = env->GetStaticFieldID(cls, "m_instance", own_type.c_str());
+  if (field == nullptr) {
+    env->ExceptionClear();
+    field = env->GetStaticFieldID(cls, "m_instance", "Ljava/lang/Object;");
+  }
+  ThrowIfJavaFailed(env, "host activity field m_instance not found in " + class_name);
+  return field;
+}
+
+}  // namespace
+
+std::string JniHost::DefaultClassPath() { return HOTSHELL_HOST_CLASSPATH; }
+
+void JniHost::StartVm(const std::string& classPath) {
+  std::lock_guard lock(g_vm_mutex);
+  if (g_vm != nullptr) return;
+  JavaVM* vm = nullptr;
+  jsize count = 0;
+  if (JNI_GetCreatedJavaVMs(&vm, 1, &count) == JNI_OK && count > 0) {
+    g_vm = vm;
+    return;
+  }
+  std::string class_path_option = "-Djava.class.path=" + classPath;
+  JavaVMOption options[2];
+  options[0].optionString = class_path_option.data();
+  // The shell keeps its own handling of interrupt and termination signals.
+  options[1].optionString = const_cast<char*>("-Xrs");
+  JavaVMInitArgs args{};
+  args.version = JNI_VERSION_1_8;
+  args.nOptions = 2;
+  args.options = options;
+  args.ignoreUnrecognized = JNI_FALSE;
+  JNIEnv* env = nullptr;
+  jint rc = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+  if (rc != JNI_OK) throw HostError("cannot start the Java VM (error " + std::to_string(rc) + ")");
+  g_vm = vm;
+}
+
+bool JniHost::VmRunning() {
+  std::lock_guard lock(g_vm_mutex);
+  return g_vm != nullptr;
+}
+
+JniHost::JniHost(std::string activityClass) : activity_class_(std::move(activityClass)) {}
+JniHost::JniHost() : JniHost(build::kHostActivityClass) {}
+
+std::optional<std::string> JniHost::ReceiveFromU3d(const std::string& message) {
+  JNIEnv* env = Env();
+  Local<jclass> cls = FindActivityClass(env, activity_class_);
+  jfieldID field = InstanceField(env, cls.get(), activity_class_);
+  Local<jobject> instance(env, env->GetStaticObjectField(cls.get(), field));
+  ThrowIfJavaFailed(env, "cannot read m_instance");
+  if (!instance) return std::nullopt;
+  Local<jclass> instance_class(env, env->GetObjectClass(instance.get()));
+  jmethodID receive = env->GetMethodID(instance_class.get(), "receiveFromU3d", "(Ljava/lang/String;)Ljava/lang/String;");
+  ThrowIfJavaFailed(env, "host activity method receiveFromU3d not found");
+  Local<jstring> argument(env, ToJava(env, message));
+  Local<jstring> answer(env, static_cast<jstring>(env->CallObjectMethod(instance.get(), receive, argument.get())));
+  ThrowIfJavaFailed(env, "receiveFromU3d failed");
+  return FromJava(env, answer.get());
+}
+
+namespace {
+
+void CallStatic(JNIEnv* env, jclass cls, const char* name, const char* signature) {
+  jmethodID m = env->GetStaticMethodID(cls, name, signature);
+  ThrowIfJavaFailed(env, std::string("host activity method ") + name + " not found");
+  Local<jobject> result(env, env->CallStaticObjectMethod(cls, m));
+  ThrowIfJavaFailed(env, name);
+}
+
+Local<jobject> RunningInstance(JNIEnv* env, jclass cls, const std::string& class_name) {
+  Local<jobject> instance(env, env->GetStaticObjectField(cls, InstanceField(env, cls, class_name)));
+  ThrowIfJavaFailed(env, "cannot read m_instance");
+  if (!instance) throw HostError("no running host activity");
+  return Local<jobject>(env, env->NewLocalRef(instance.get()));
+}
+
+}  // namespace
+
+void JniHost::InstallActivity() {
+  JNIEnv* env = Env();
+  Local<jclass> cls = FindActivityClass(env, activity_class_);
+  CallStatic(env, cls.get(), "install", ("()L" + activity_class_ + ";").c_str());
+}
+
+void JniHost::UninstallActivity() {
+  JNIEnv* env = Env();
+  Local<jclass> cls = FindActivityClass(env, activity_class_);
+  jmethodID m = env->GetStaticMethodID(cls.get(), "uninstall", "()V");
+  ThrowIfJavaFailed(env, "host activity method uninstall not found");
+  env->CallStaticVoidMethod(cls.get(), m);
+  ThrowIfJavaFailed(env, "uninstall");
+}
+
+void JniHost::SetActivityAnswer(const std::string& funName, const std::string& answer) {
+  JNIEnv* env = Env();
+  Local<jclass> cls = FindActivityClass(env, activity_class_);
+  Local<jobject> instance = RunningInstance(env, cls.get(), activity_class_);
+  jmethodID m = env->GetMethodID(cls.get(), "setAnswer", "(Ljava/lang/String;Ljava/lang/String;)V");
+  ThrowIfJavaFailed(env, "host activity method setAnswer not found");
+  Local<jstring> fun(env, ToJava(env, funName));
+  Local<jstring> value(env, ToJava(env, answer));
+  env->CallVoidMethod(instance.get(), m, fun.get(), value.get());
+  ThrowIfJavaFailed(env, "setAnswer");
+}
+
+std::vector<std::string> JniHost::ActivityReceived() {
+  JNIEnv* env = Env();
+  Local<jclass> cls = FindActivityClass(env, activity_class_);
+  Local<jobject> instance = RunningInstance(env, cls.get(), activity_class_);
+  jmethodID m = env->GetMethodID(cls.get(), "received", "()[Ljava/lang/String;");
+  ThrowIfJavaFailed(env, "host activity method received not found");
+  Local<jobjectArray> array(env, static_cast<jobjectArray>(env->CallObjectMethod(instance.get(), m)));
+  ThrowIfJavaFailed(env, "received");
+  std::vector<std::string> out;
+  const jsize n = array ? env->GetArrayLength(array.get()) : 0;
+  for (jsize i = 0; i < n; ++i) {
+    Local<jstring> s(env, static_cast<jstring>(env->GetObjectArrayElement(array.get(), i)));
+    out.push_back(FromJava(env, s.get()));
+  }
+  return out;
+}
+
+void JniHost::ActivitySendToShell(const std::string& objectName, const std::string& message) {
+  JNIEnv* env = Env();
+  Local<jclass> cls = FindActivityClass(env, activity_class_);
+  Local<jobject> instance = RunningInstance(env, cls.get(), activity_class_);
+  jmethodID m = env->GetMethodID(cls.get(), "sendToShell", "(Ljava/lang/String;Ljava/lang/String;)V");
+  ThrowIfJavaFailed(env, "host activity method sendToShell not found");
+  Local<jstring> object(env, ToJava(env, objectName));
+  Local<jstring> text(env, ToJava(env, message));
+  env->CallVoidMethod(instance.get(), m, object.get(), text.get());
+  ThrowIfJavaFailed(env, "sendToShell");
+}
+
+}  // namespace hotshell::host
