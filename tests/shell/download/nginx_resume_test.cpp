@@ -1,11 +1,13 @@
 // DownLoadManager resuming against nginx, started by the test on a loopback port with a
-// generated configuration. nginx inherits an already listening socket, so the test never
-// waits for it to come up: connections queue in the backlog until it accepts them.
+// generated configuration. nginx writes its pid file once it listens; the test waits for that
+// file with inotify (bounded), never by sleeping.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -67,9 +69,9 @@ class NginxResumeTest : public ::testing::Test {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof(addr);
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-    ASSERT_EQ(::listen(fd, 64), 0);
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     port_ = ntohs(addr.sin_port);
+    ::close(fd);  // nginx binds the port itself
 
     const std::string d = dir_.string();
     std::ofstream(dir_ / "nginx.conf")
@@ -84,20 +86,29 @@ class NginxResumeTest : public ::testing::Test {
         << "  server { listen 127.0.0.1:" << port_ << "; root " << d << "/root; }\n"
         << "}\n";
 
-    // The listening socket passes to nginx through its inherited-sockets variable.
-    std::vector<std::string> env_strings;
-    for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
-    env_strings.push_back("NGINX=" + std::to_string(fd) + ";");
-    std::vector<char*> envp;
-    for (auto& s : env_strings) envp.push_back(s.data());
-    envp.push_back(nullptr);
+    const fs::path pid_file = dir_ / "nginx.pid";
+    int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ::inotify_add_watch(watch, d.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
     std::string conf = (dir_ / "nginx.conf").string();
     std::string prefix = d + "/";
     std::string error_log = d + "/error.log";
     std::vector<char*> argv = {const_cast<char*>(kNginx), const_cast<char*>("-p"), prefix.data(),
                                const_cast<char*>("-e"), error_log.data(), const_cast<char*>("-c"), conf.data(), nullptr};
-    ASSERT_EQ(::posix_spawn(&pid_, kNginx, nullptr, nullptr, argv.data(), envp.data()), 0);
-    ::close(fd);
+    ASSERT_EQ(::posix_spawn(&pid_, kNginx, nullptr, nullptr, argv.data(), environ), 0);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!(fs::exists(pid_file) && fs::file_size(pid_file) > 0)) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid_, &status, WNOHANG), 0) << "nginx exited; see " << error_log;
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      ASSERT_GT(left.count(), 0) << "nginx did not start; see " << error_log;
+      pollfd p{watch, POLLIN, 0};
+      ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left.count(), 100)));
+      char buf[4096];
+      while (::read(watch, buf, sizeof(buf)) > 0) {
+      }
+    }
+    ::close(watch);
     file_ = RandomBytes(16 * 65536 + 321, 3);
     WriteBytes(dir_ / "root" / "m" / "big.bin", file_);
   }
@@ -110,7 +121,7 @@ class NginxResumeTest : public ::testing::Test {
       int status = 0;
       ::waitpid(pid_, &status, 0);
     }
-    if (!dir_.empty()) fs::remove_all(dir_);
+    if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_);
   }
 
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/m/big.bin"; }
