@@ -19,10 +19,7 @@
 #include "net/frame_format.h"
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/tween/tween.h"
-#if __has_include("shell/client_message_dis_patcher.h")
 #include "shell/client_message_dis_patcher.h"
-#define HOTSHELL_HAS_CLIENT_DISPATCHER 1
-#endif
 #include "timers/timer_manager.h"
 
 namespace hotshell {
@@ -345,14 +342,12 @@ void SocketClient::CallClientNetError() {
   nlohmann::ordered_json report;
   report["funName"] = "NetError";
   report["methodName"] = Global::strMethodName();
-#ifdef HOTSHELL_HAS_CLIENT_DISPATCHER
   ClientMessageDisPatcher* dispatcher = ClientMessageDisPatcher::Singleton();
-  if (dispatcher != nullptr) {
-    dispatcher->ClientCallBack(report.dump());
+  if (dispatcher == nullptr) {
+    LogUtils::LogError("NetError report has no ClientMessageDisPatcher: " + report.dump());
     return;
   }
-#endif
-  LogUtils::LogError("NetError report has no ClientMessageDisPatcher: " + report.dump());
+  dispatcher->ClientCallBack(report.dump());
 }
 
 void SocketClient::QueueOnMainLoop(Action action, Guard guard) {

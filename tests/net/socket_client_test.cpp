@@ -1,0 +1,293 @@
+#include "net/socket_client.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "game_server_process.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/engine.h"
+#include "shell/client_message_dis_patcher.h"
+#include "timers/timer_manager.h"
+#include "util/global.h"
+
+namespace hotshell {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::GameServerProcess;
+using Id = TcpMessage::MessageId;
+
+TcpMessage Command(const std::string& cmd, std::vector<std::pair<std::string, std::string>> params = {}) {
+  auto body = std::make_shared<CSCommandMessage>();
+  body->set_cmd(cmd);
+  for (auto& [key, val] : params) {
+    Param* p = body->add_param();
+    p->set_key(key);
+    p->set_val(val);
+  }
+  return TcpMessage(Id::COMMAND, body);
+}
+
+const SCCommonMessage& Common(const std::shared_ptr<TcpMessage>& m) {
+  return dynamic_cast<const SCCommonMessage&>(*m->message);
+}
+
+// A port on 127.0.0.1 where nothing listens.
+int ClosedPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+  socklen_t len = sizeof(addr);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(fd);
+  return ntohs(addr.sin_port);
+}
+
+class SocketClientTest : public ::testing::Test {
+ protected:
+  SocketClientTest() {
+    engine.Tick();
+    engine.time().SetMaximumDeltaTime(1000.0f);  // long test frames are not clamped
+  }
+
+  bool Connect(int port, const std::string& host = "127.0.0.1") {
+    return client.Connect(
+        host, port, [this] { ++successes; }, [this] { ++failures; },
+        [this](const std::shared_ptr<TcpMessage>& m) { received.push_back(m); });
+  }
+  // One frame as the root component runs it: engine (dispatcher, tweens), timers, socket client.
+  void Frame(double seconds = 0.0) {
+    clock->Advance(seconds);
+    engine.Tick();
+    timers.Update();
+    client.Update();
+  }
+  // Runs zero-length frames until `done` holds, at most 5 s of real time.
+  template <typename Done>
+  bool FramesUntil(Done done) {
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      Frame();
+      std::this_thread::yield();
+    }
+    return done();
+  }
+
+  std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
+  engine::Engine engine{clock};
+  TimerManager timers;
+  SocketClient client{&timers};
+  int successes = 0;
+  int failures = 0;
+  std::vector<std::shared_ptr<TcpMessage>> received;
+};
+
+TEST_F(SocketClientTest, HeartbeatGoesFirstThenQueuedFramesAndTheAnswerIsDispatched) {
+  GameServerProcess server;
+  ASSERT_NE(server.port(), 0);
+  ASSERT_TRUE(Connect(server.port()));
+  EXPECT_EQ(successes, 0);  // run on a later frame, not inside Connect
+  EXPECT_EQ(client.connected(), 1);
+  EXPECT_NE(client.heartTimerId(), Global::INVALID_ULONG);
+  TcpMessage echo = Command("echo", {{"a", "1"}, {"b", "2"}});
+  client.SendMessage(echo);
+  ASSERT_TRUE(FramesUntil([&] { return received.size() == 1; }));
+  EXPECT_EQ(successes, 1);
+  EXPECT_EQ(received[0]->messageId, Id::SCCOMMONMESSAGE);
+  EXPECT_EQ(Common(received[0]).data(), "1,2");
+  size_t bodyLength = SocketClient::BuildPackage(echo).size() - 12;
+  ASSERT_TRUE(server.WaitForLine("recv 2 " + std::to_string(bodyLength)));
+  EXPECT_EQ(server.lines(), (std::vector<std::string>{"accepted 1", "recv 3 0", "recv 2 " + std::to_string(bodyLength)}));
+
+  // The next heartbeat follows 60 s of game time later, not before.
+  Frame(59.0);
+  Frame(1.0);
+  EXPECT_TRUE(server.WaitForLine("recv 3 0", 2));
+}
+
+TEST_F(SocketClientTest, TwoMessagesArrivingTogetherAreDispatchedInOrderInOneUpdate) {
+  GameServerProcess server;
+  ASSERT_TRUE(Connect(server.port()));
+  client.SendMessage(Command("push"));
+  ASSERT_TRUE(client.WaitForPending(2, 5s));
+  Frame();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0]->messageId, Id::PUSH);
+  EXPECT_EQ(dynamic_cast<const SCPushMessage&>(*received[0]->message).jsonstr(), "{\"push\":1}");
+  EXPECT_EQ(Common(received[1]).data(), "push");
+}
+
+TEST_F(SocketClientTest, LargeBodiesAndOneBytePiecesAreReassembled) {
+  for (const char* fault : {"", "split"}) {
+    SCOPED_TRACE(fault);
+    GameServerProcess server(*fault ? std::vector<std::string>{"--fault", fault} : std::vector<std::string>{});
+    received.clear();
+    ASSERT_TRUE(Connect(server.port()));
+    client.SendMessage(Command("big", {{"size", "3000"}}));
+    ASSERT_TRUE(FramesUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(Common(received[0]).data(), std::string(3000, 'x'));
+    client.Close();
+  }
+}
+
+TEST_F(SocketClientTest, UnknownIdIsSkippedAndTheConnectionGoesOn) {
+  GameServerProcess server({"--fault", "unknown-id"});
+  ASSERT_TRUE(Connect(server.port()));
+  client.SendMessage(Command("echo", {{"k", "first"}}));
+  client.SendMessage(Command("echo", {{"k", "second"}}));
+  ASSERT_TRUE(FramesUntil([&] { return received.size() == 2; }));
+  EXPECT_EQ(Common(received[0]).data(), "first");
+  EXPECT_EQ(Common(received[1]).data(), "second");
+  EXPECT_EQ(client.connected(), 1);
+  EXPECT_EQ(successes, 1);
+}
+
+TEST_F(SocketClientTest, BodyThatDoesNotDecodeIsDeliveredWithoutBody) {
+  GameServerProcess server({"--fault", "bad-body"});
+  ASSERT_TRUE(Connect(server.port()));
+  client.SendMessage(Command("echo"));
+  ASSERT_TRUE(FramesUntil([&] { return received.size() == 1; }));
+  EXPECT_EQ(received[0]->messageId, Id::SCCOMMONMESSAGE);
+  EXPECT_EQ(received[0]->message, nullptr);
+}
+
+TEST_F(SocketClientTest, LostFramingReconnects) {
+  for (const char* fault : {"bad-flag", "negative-length", "huge-length"}) {
+    SCOPED_TRACE(fault);
+    GameServerProcess server({"--fault", fault});
+    successes = 0;
+    received.clear();
+    ASSERT_TRUE(Connect(server.port()));
+    client.SendMessage(Command("echo"));
+    ASSERT_TRUE(FramesUntil([&] { return successes == 2; }));  // the reconnect succeeded
+    EXPECT_TRUE(server.WaitForLine("accepted 2"));
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(client.reconnectTime(), 0);
+    client.Close();
+  }
+}
+
+TEST_F(SocketClientTest, ThreeFailedReconnectsReportOneNetErrorAndStop) {
+  engine::SceneObject* root = engine.CreateObject("dispatcher");
+  auto* dispatcher = root->AddComponent<ClientMessageDisPatcher>();
+  std::vector<std::string> reports;
+  dispatcher->AddListener([&](const std::string& text) { reports.push_back(text); });
+
+  // The server takes one connection, closes it after the heartbeat and accepts no other.
+  GameServerProcess server({"--close-after", "1", "--accept-limit", "1"});
+  ASSERT_TRUE(Connect(server.port()));
+  ASSERT_TRUE(FramesUntil([&] { return failures == 1; }));  // first attempt at once
+  EXPECT_EQ(client.reconnectTime(), 1);
+  Frame(4.9);
+  EXPECT_EQ(failures, 1);
+  Frame(0.1);  // 5 s later: second attempt
+  ASSERT_TRUE(FramesUntil([&] { return failures == 2; }));
+  Frame(5.0);  // third attempt, then the report
+  ASSERT_TRUE(FramesUntil([&] { return failures == 3 && !reports.empty(); }));
+  for (int i = 0; i < 6; ++i) Frame(5.0);
+  EXPECT_EQ(failures, 3);
+  EXPECT_EQ(reports, std::vector<std::string>{"{\"funName\":\"NetError\",\"methodName\":\"" + Global::strMethodName() + "\"}"});
+  EXPECT_EQ(client.connected(), -1);
+  EXPECT_EQ(client.heartTimerId(), Global::INVALID_ULONG);
+}
+
+TEST_F(SocketClientTest, CloseOnAClientThatNeverConnectedDoesNothing) {
+  client.Close();
+  EXPECT_EQ(client.connected(), -1);
+  EXPECT_EQ(client.heartTimerId(), Global::INVALID_ULONG);
+  EXPECT_EQ(engine.dispatcher().Pending(), 0u);
+}
+
+TEST_F(SocketClientTest, CloseReleasesThreadsBlockedOnASilentServerAndQueuesNothing) {
+  GameServerProcess server;
+  ASSERT_TRUE(Connect(server.port()));
+  Frame();
+  ASSERT_EQ(successes, 1);
+  auto start = std::chrono::steady_clock::now();
+  client.Close();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+  EXPECT_EQ(client.connected(), -1);
+  EXPECT_EQ(client.heartTimerId(), Global::INVALID_ULONG);
+  EXPECT_EQ(engine.dispatcher().Pending(), 0u);  // no reconnect for a connection Close ended
+  EXPECT_TRUE(server.WaitForLine("closed 1"));
+  Frame(61.0);
+  EXPECT_TRUE(timers.lines().empty());  // the heartbeat line is gone
+}
+
+TEST_F(SocketClientTest, UpdateHoldsMessagesWhileNotConnectedAndConnectEmptiesThem) {
+  GameServerProcess server;
+  ASSERT_TRUE(Connect(server.port()));
+  client.SendMessage(Command("push"));
+  ASSERT_TRUE(client.WaitForPending(2, 5s));
+  client.Close();
+  Frame();
+  EXPECT_TRUE(received.empty());
+  EXPECT_EQ(client.PendingCount(), 2u);
+  ASSERT_TRUE(Connect(server.port()));
+  EXPECT_EQ(client.PendingCount(), 0u);
+  Frame();
+  EXPECT_TRUE(received.empty());
+}
+
+TEST_F(SocketClientTest, FailingHandlerLeavesTheRestQueued) {
+  GameServerProcess server;
+  ASSERT_TRUE(client.Connect("127.0.0.1", server.port(), nullptr, nullptr, [&](const std::shared_ptr<TcpMessage>& m) {
+    received.push_back(m);
+    if (received.size() == 1) throw std::runtime_error("script failure");
+  }));
+  client.SendMessage(Command("push"));
+  ASSERT_TRUE(client.WaitForPending(2, 5s));
+  engine.Tick();
+  EXPECT_THROW(client.Update(), std::runtime_error);
+  EXPECT_EQ(client.PendingCount(), 1u);
+  client.Update();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[1]->messageId, Id::SCCOMMONMESSAGE);
+}
+
+TEST_F(SocketClientTest, AddressForms) {
+  struct Case {
+    std::string url;
+    bool resolves;
+  } cases[] = {
+      {"127.0.0.1", true},           {"localhost", false},          // no lookup without a scheme
+      {"http://localhost", true},    {"https://localhost", true},   // looked up without the prefix
+      {"http://localhost:80", false}, {"999.0.0.1", false},         // nothing else is stripped
+  };
+  for (const Case& c : cases) {
+    std::optional<in_addr> addr = SocketClient::GetHost(c.url);
+    EXPECT_EQ(addr.has_value(), c.resolves) << c.url;
+    if (addr) EXPECT_EQ(ntohl(addr->s_addr), INADDR_LOOPBACK) << c.url;
+  }
+}
+
+TEST_F(SocketClientTest, ConnectFailures) {
+  GameServerProcess server;
+  // An address that does not resolve: false, and no callback at all.
+  EXPECT_FALSE(Connect(server.port(), "localhost"));
+  Frame();
+  EXPECT_EQ(engine.dispatcher().Pending(), 0u);
+  EXPECT_EQ(failures + successes, 0);
+  // A refused attempt: false, the failed callback on a later frame.
+  EXPECT_FALSE(Connect(ClosedPort()));
+  EXPECT_EQ(client.connected(), 0);
+  Frame();
+  EXPECT_EQ(failures, 1);
+  // A host name behind the scheme connects.
+  EXPECT_TRUE(Connect(server.port(), "http://localhost"));
+  Frame();
+  EXPECT_EQ(successes, 1);
+}
+
+}  // namespace
+}  // namespace hotshell
