@@ -5,6 +5,7 @@ using System.Runtime.CompilerServices;
 public sealed partial class MethodManager : ShellHandle
 {
     private static MethodManager s_Instance;
+    private static NetWorkManager s_NetWorkManager;
 
     private MethodManager()
     {
@@ -22,21 +23,48 @@ public sealed partial class MethodManager : ShellHandle
     }
 
     [MethodImpl(MethodImplOptions.InternalCall)]
-    private static extern bool HasInstance();
-
-    [MethodImpl(MethodImplOptions.InternalCall)]
     public extern string GetMethodName();
 
-    [MethodImpl(MethodImplOptions.InternalCall)]
-    public extern NetWorkManager GetNetWrokManager();
+    // The HTTP message layer while a script domain exists; null otherwise.
+    public NetWorkManager GetNetWrokManager()
+    {
+        if (!HasNetWorkManager()) return null;
+        if (s_NetWorkManager == null) s_NetWorkManager = new NetWorkManager();
+        return s_NetWorkManager;
+    }
 
-    // Starts the enumerator as a routine on the root component; advanced once per frame.
-    [MethodImpl(MethodImplOptions.InternalCall)]
-    public extern Coroutine DoCoroutine(IEnumerator coroutine);
+    // Starts the enumerator as a routine on the root component; advanced once per frame. A
+    // yielded WaitForSeconds waits that many seconds of game time; anything else one frame.
+    public Coroutine DoCoroutine(IEnumerator coroutine)
+    {
+        Coroutine routine = new Coroutine();
+        routine.m_Handle = StartCoroutine(coroutine);
+        return routine;
+    }
 
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern void Clear();
 
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern void OnExitMethod();
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    private static extern bool HasInstance();
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    private extern bool HasNetWorkManager();
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    private extern long StartCoroutine(IEnumerator coroutine);
+}
+
+// Yielded by a routine: the next step runs after this many seconds of game time.
+public sealed class WaitForSeconds
+{
+    public readonly float m_Seconds;
+
+    public WaitForSeconds(float seconds)
+    {
+        m_Seconds = seconds;
+    }
 }

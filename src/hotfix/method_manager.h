@@ -1,14 +1,83 @@
-// MethodManager: owns the script domain of the loaded module and its NetWorkManager.
+// MethodManager: hosts the script runtime for the shell. Owns the script domain into which the
+// script module is loaded and the NetWorkManager of the HTTP message layer.
+//
+// Init(methodName, serverVersion) loads "<archive>/<client version>/<module>/method/<version>/
+// <module>.bytes" into a new domain (ShellApi.dll first), registers the call redirections, the
+// call bindings, the delegate table and the six adapters, logs "Appdomain Loaded!" and initialises
+// the NetWorkManager. It returns at once when both names are non-empty and equal the stored ones.
+// The names are stored before loading and kept when loading fails. A domain that was there before
+// is replaced: it unloads once nothing holds its objects any more.
+//
+// States: Idle (names "", no domain) -> Loaded / Failed (Init) -> Cleared (Clear: names "", the
+// domain stays) -> Exited (OnExitMethod); ClearAppDomain drops the domain from any state.
+//
 // Owned by SingleManager for the life of the process; reached through Singleton().
-// Lives on the main thread unless its members say otherwise.
+// Thread: main thread only; no lock. Failures: Init passes every failure on (missing or empty
+// module file, invalid image, a failing registration) as an exception; a module name or version
+// that is not one plain path segment is refused with std::invalid_argument before anything is
+// read. DoCoroutine throws when there is no ClientApp component to host the routine.
 #pragma once
+
+#include <memory>
+#include <string>
+
+#include "net/network_manager.h"
+#include "platform/engine/routine.h"
+#include "platform/runtime/script_domain.h"
+#include "platform/runtime/script_runtime.h"
 
 namespace hotshell {
 
+class ScriptEnumerator;
+
 class MethodManager {
  public:
+  MethodManager() : mNetWorkManager(std::make_unique<NetWorkManager>()) {}
+  MethodManager(const MethodManager&) = delete;
+  MethodManager& operator=(const MethodManager&) = delete;
+
   // The registry's instance (SingleManager); null before SingleManager::Init.
   static MethodManager* Singleton();
+
+  // Options the script runtime starts with when Init finds it not started: JIT, and the debugger
+  // service on 127.0.0.1:56000 when the build setting enables it. The player starts the runtime
+  // itself for --interpreter (InterpreterRuntimeOptions).
+  static runtime::RuntimeOptions DefaultRuntimeOptions();
+  static runtime::RuntimeOptions InterpreterRuntimeOptions();
+  // ShellApi.dll: beside the executable when present there, else in the build tree.
+  static std::string ApiAssemblyPath();
+
+  const std::shared_ptr<runtime::ScriptDomain>& AppDomain() const { return mAppDomain; }
+  void SetAppDomain(std::shared_ptr<runtime::ScriptDomain> domain) { mAppDomain = std::move(domain); }
+
+  void Init(const std::string& methodName, const std::string& serverVersion);
+  const std::string& GetMethodName() const { return methodName; }
+  const std::string& GetServerVersion() const { return serverVersion; }
+  // mNetWorkManager while a domain exists; null without one.
+  NetWorkManager* GetNetWrokManager() const;
+  // Starts the enumerator as a routine of ClientApp::Singleton(); returns the engine's handle.
+  engine::RoutineId DoCoroutine(std::shared_ptr<ScriptEnumerator> coroutine);
+  // Stops the debugger service, clears the NetWorkManager, empties both names, collects garbage.
+  void Clear();
+  void ClearAppDomain() { mAppDomain.reset(); }
+  // Clear, cancel every tween, destroy the scene objects of ClientMessageDisPatcher::Singleton()
+  // and then of ClientApp::Singleton().
+  void OnExitMethod();
+
+  // Path of the module file of that name and version under the archive directory.
+  static std::string ModulePath(const std::string& methodName, const std::string& serverVersion);
+
+ private:
+  void LoadHotFixAssembly();
+  void InitializeScriptRuntime();
+  void CLRRedirection();
+  void DelegaterRegister();
+  void OnHotFixLoaded();
+
+  std::shared_ptr<runtime::ScriptDomain> mAppDomain;
+  std::string methodName;
+  std::string serverVersion;
+  std::unique_ptr<NetWorkManager> mNetWorkManager;
 };
 
 }  // namespace hotshell

@@ -1,0 +1,14 @@
+#include "hotfix/call_bindings.h"
+
+#include "hotfix/bindings/hot_fix_abs_class_bindings.h"
+
+namespace hotshell {
+
+void RegisterGeneratedCallBindings() {
+  // One line per shell class; each class's table lives with its bindings.
+  BindHotFixAbsClass();
+  BindLogUtils();
+  BindMethodManager();
+}
+
+}  // namespace hotshell

@@ -1,0 +1,126 @@
+#include "hotfix/method_manager.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "build_config.h"
+#include "hotfix/call_bindings.h"
+#include "hotfix/convertors.h"
+#include "hotfix/cross_binding_adapters.h"
+#include "hotfix/hot_fix_abs_class.h"
+#include "hotfix/hot_fix_abs_class_adapter.h"
+#include "hotfix/log_clr_redirection.h"
+#include "logging/log_utils.h"
+#include "shell/client_version.h"
+#include "shell/update_path_segment.h"
+#include "util/file_utils.h"
+#include "util/path_utils.h"
+#include "util/string_utils.h"
+
+namespace hotshell {
+namespace {
+
+constexpr uint16_t kDebuggerPort = 56000;
+
+std::string ExecutableDir() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
+}  // namespace
+
+runtime::RuntimeOptions MethodManager::DefaultRuntimeOptions() {
+  runtime::RuntimeOptions options;
+  if (build::kScriptDebugger) options.debugger_port = kDebuggerPort;
+  return options;
+}
+
+runtime::RuntimeOptions MethodManager::InterpreterRuntimeOptions() {
+  runtime::RuntimeOptions options = DefaultRuntimeOptions();
+  options.mode = runtime::ExecutionMode::kInterpreter;
+  std::string beside = ExecutableDir() + "/interp/lib";
+  options.interpreter_lib_dir =
+      std::filesystem::exists(beside + "/mono/4.5/mscorlib.dll.so") ? beside : std::string(build::kBinaryDir) + "/interp/lib";
+  return options;
+}
+
+std::string MethodManager::ApiAssemblyPath() {
+  std::string beside = ExecutableDir() + "/ShellApi.dll";
+  if (std::filesystem::exists(beside)) return beside;
+  return std::string(build::kBinaryDir) + "/managed/ShellApi.dll";
+}
+
+std::string MethodManager::ModulePath(const std::string& name, const std::string& version) {
+  std::string client = ClientVersion::GetClientVersion().value_or("");
+  return StringUtils::LinkText(
+      {PathUtils::CombinePath({PathUtils::ArchivePath(), client, name, "method", version, name}), ".bytes"});
+}
+
+void MethodManager::Init(const std::string& name, const std::string& version) {
+  if (!name.empty() && !version.empty() && name == methodName && version == serverVersion) return;
+  methodName = name;
+  serverVersion = version;
+  // Both names come from outside (host, version file) and become directories of the module path.
+  if (!IsSafePathSegment(name) || (!version.empty() && !IsSafePathSegment(version))) {
+    throw std::invalid_argument("module name or version is not a plain path segment: \"" + name + "\", \"" +
+                                version + "\"");
+  }
+  if (runtime::ScriptRuntime::Get() == nullptr) runtime::ScriptRuntime::Init(DefaultRuntimeOptions());
+
+  mAppDomain = runtime::ScriptDomain::Create(name);
+  SetHotFixAbsClassFactory(MakeHotFixAbsClassFactory(mAppDomain));
+  LoadHotFixAssembly();
+  mNetWorkManager->Init(mAppDomain, methodName);
+}
+
+void MethodManager::LoadHotFixAssembly() {
+  std::string path = ModulePath(methodName, serverVersion);
+  std::unique_ptr<MemoryStream> stream = FileUtils::ReadFileByBytes(path);
+  if (!stream || stream->Length() == 0) {
+    throw runtime::ScriptError(runtime::ScriptErrorKind::kBadImage, "no module file at " + path);
+  }
+  mAppDomain->LoadAssemblyFile(ApiAssemblyPath(), runtime::AssemblyRole::kApi);
+  try {
+    mAppDomain->LoadAssembly(stream->bytes(), methodName + ".dll", runtime::AssemblyRole::kScript);
+  } catch (...) {
+    stream.reset();
+    throw;
+  }
+  stream.reset();
+  InitializeScriptRuntime();
+  OnHotFixLoaded();
+}
+
+void MethodManager::InitializeScriptRuntime() {
+  CLRRedirection();
+  RegisterGeneratedCallBindings();
+  DelegaterRegister();
+  RegisterCrossBindingAdapters(*mAppDomain);
+}
+
+void MethodManager::CLRRedirection() {
+  // The JSON reader maps text onto script types directly (ScriptJsonReader), so it needs no call
+  // redirection of its own; the log calls do.
+  LogCLRRedirection(*mAppDomain);
+}
+
+void MethodManager::DelegaterRegister() { RegisterDelegateTable(*mAppDomain); }
+
+void MethodManager::OnHotFixLoaded() {
+  if (build::kScriptDebugger) mAppDomain->StartDebugService(kDebuggerPort);
+  LogUtils::Log("Appdomain Loaded!");
+}
+
+NetWorkManager* MethodManager::GetNetWrokManager() const { return mAppDomain ? mNetWorkManager.get() : nullptr; }
+
+void MethodManager::Clear() {
+  if (mAppDomain) mAppDomain->StopDebugService();
+  mNetWorkManager->Clear();
+  methodName.clear();
+  serverVersion.clear();
+  if (auto* rt = runtime::ScriptRuntime::Get()) rt->CollectGarbage();
+}
+
+}  // namespace hotshell

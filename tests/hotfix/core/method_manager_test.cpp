@@ -1,0 +1,236 @@
+// MethodManager against the real runtime, real modules on local storage and the real engine.
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "hotfix/hot_fix_abs_class.h"
+#include "hotfix/method_manager.h"
+#include "logging/log_utils.h"
+#include "platform/engine/app_paths.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
+#include "platform/runtime/marshal.h"
+#include "shell/client_app.h"
+#include "shell/game_config.h"
+#include "shell/single_manager.h"
+
+namespace hotshell {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kClient[] = "9.9";
+
+// Console lines of the on-screen console sink, in order.
+std::vector<std::string>& Lines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+class MethodManagerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = fs::temp_directory_path() / ("hotfix_core_test_" + std::to_string(::getpid()));
+    engine::AppPaths::SetPersistentDataPath(root_.string());
+    SingleManager::Singleton()->Init();
+    GameConfig::Singleton()->SetMethodVersion(kClient);
+    LogUtils::SetAddLogInConsoleDelegate([](const ConsoleLogData& d) { Lines().push_back(d.log); });
+    LogUtils::mIsShowLog = true;
+  }
+  static void TearDownTestSuite() { fs::remove_all(root_); }
+
+  void SetUp() override {
+    manager_ = MethodManager::Singleton();
+    ASSERT_NE(manager_, nullptr);
+    manager_->Clear();
+    manager_->ClearAppDomain();
+    Lines().clear();
+  }
+
+  // Stores a fixture module as version `version` of module `name`.
+  static void Store(const std::string& name, const std::string& version, const std::string& dll) {
+    fs::path target = MethodManager::ModulePath(name, version);
+    fs::create_directories(target.parent_path());
+    fs::copy_file(dll, target, fs::copy_options::overwrite_existing);
+  }
+  static std::string Fixture(int v) { return std::string(HOTSHELL_TEST_FIXTURE_DIR) + "/v" + std::to_string(v) + "/core_mod.dll"; }
+
+  std::string CallProbe(const char* method) {
+    auto& d = *manager_->AppDomain();
+    MonoObject* r = d.Invoke(d.FindType("core_mod.Probe").FindMethod(method, 0), nullptr, nullptr);
+    return r ? runtime::ToUtf8(reinterpret_cast<MonoString*>(r)) : std::string();
+  }
+  bool CallProbeBool(const char* method) {
+    auto& d = *manager_->AppDomain();
+    MonoObject* r = d.Invoke(d.FindType("core_mod.Probe").FindMethod(method, 0), nullptr, nullptr);
+    return runtime::Marshal<bool>::FromObject(r);
+  }
+
+  static bool HasLine(std::string_view part) {
+    for (const auto& l : Lines()) {
+      if (l.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  static inline fs::path root_;
+  MethodManager* manager_ = nullptr;
+};
+
+TEST_F(MethodManagerTest, InitLoadsOnceAndReplacesOnANewVersion) {
+  Store("core_mod", "1", Fixture(1));
+  Store("core_mod", "2", Fixture(2));
+  manager_->Init("core_mod", "1");
+  auto first = manager_->AppDomain();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(CallProbe("Version"), "one");
+  EXPECT_EQ(CallProbe("NameSeen"), "core_mod");
+  EXPECT_TRUE(HasLine("Appdomain Loaded!"));
+
+  manager_->Init("core_mod", "1");  // same name and version: nothing happens
+  EXPECT_EQ(manager_->AppDomain(), first);
+
+  manager_->Init("core_mod", "2");
+  EXPECT_NE(manager_->AppDomain(), first);
+  EXPECT_EQ(CallProbe("Version"), "two");
+  first.reset();
+  EXPECT_EQ(runtime::ScriptDomain::LiveCount(), 1);  // the replaced domain is gone
+}
+
+TEST_F(MethodManagerTest, EmptyVersionAlwaysLoads) {
+  Store("core_mod", "", Fixture(1));
+  manager_->Init("core_mod", "");
+  auto first = manager_->AppDomain();
+  manager_->Init("core_mod", "");
+  EXPECT_NE(manager_->AppDomain(), first);
+  EXPECT_EQ(CallProbe("Version"), "one");
+}
+
+TEST_F(MethodManagerTest, MissingFileFailsAfterStoringTheNames) {
+  EXPECT_ANY_THROW(manager_->Init("core_mod", "404"));
+  EXPECT_EQ(manager_->GetMethodName(), "core_mod");
+  EXPECT_TRUE(manager_->AppDomain());  // the new domain, without a module
+  EXPECT_FALSE(manager_->AppDomain()->FindType("core_mod.Probe"));
+  // The same failed names return at once.
+  auto failed = manager_->AppDomain();
+  manager_->Init("core_mod", "404");
+  EXPECT_EQ(manager_->AppDomain(), failed);
+}
+
+TEST_F(MethodManagerTest, NamesThatAreNoPlainPathSegmentAreRefused) {
+  for (const char* name : {"../core_mod", "a/b", ""}) {
+    EXPECT_THROW(manager_->Init(name, "1"), std::invalid_argument) << name;
+  }
+  EXPECT_THROW(manager_->Init("core_mod", "../1"), std::invalid_argument);
+}
+
+TEST_F(MethodManagerTest, ClearKeepsTheDomainAndTheNextInitLoadsAgain) {
+  Store("core_mod", "1", Fixture(1));
+  EXPECT_EQ(manager_->GetNetWrokManager(), nullptr);  // no domain yet
+  manager_->Init("core_mod", "1");
+  EXPECT_NE(manager_->GetNetWrokManager(), nullptr);
+  EXPECT_TRUE(CallProbeBool("HasNetWorkManager"));
+  auto first = manager_->AppDomain();
+
+  manager_->Clear();
+  EXPECT_EQ(manager_->GetMethodName(), "");
+  EXPECT_EQ(manager_->AppDomain(), first);
+  EXPECT_NE(manager_->GetNetWrokManager(), nullptr);
+
+  manager_->Init("core_mod", "1");
+  EXPECT_NE(manager_->AppDomain(), first);
+
+  CallProbe("ClearFromScript");  // script code may clear too
+  EXPECT_EQ(manager_->GetMethodName(), "");
+
+  manager_->ClearAppDomain();
+  EXPECT_EQ(manager_->GetNetWrokManager(), nullptr);
+}
+
+TEST_F(MethodManagerTest, ScriptLogCallsCarryTheScriptStack) {
+  Store("core_mod", "1", Fixture(1));
+  manager_->Init("core_mod", "1");
+  Lines().clear();
+  auto& d = *manager_->AppDomain();
+  MonoString* text = runtime::NewString("careful");
+  void* args[] = {text};
+  d.Invoke(d.FindType("core_mod.Probe").FindMethod("Warn", 1), nullptr, args);
+  CallProbe("LogNull");
+  ASSERT_EQ(Lines().size(), 2u);
+  // "W/[ClientLog]:" time ":" text "\n" stack
+  const std::string& warn = Lines()[0];
+  EXPECT_EQ(warn.rfind("W/[ClientLog]:", 0), 0u) << warn;
+  EXPECT_NE(warn.find(":careful\n  at core_mod.Probe:Warn (string)"), std::string::npos) << warn;
+  const std::string& null_log = Lines()[1];
+  EXPECT_EQ(null_log.rfind("D/[ClientLog]:", 0), 0u) << null_log;
+  EXPECT_NE(null_log.find(":\n  at core_mod.Probe:LogNull ()"), std::string::npos) << null_log;
+}
+
+TEST_F(MethodManagerTest, TwentyVersionsInARowLeaveOneDomain) {
+  Store("core_mod", "1", Fixture(1));
+  Store("core_mod", "2", Fixture(2));
+  for (int i = 0; i < 20; ++i) {
+    manager_->Init("core_mod", i % 2 ? "2" : "1");
+    EXPECT_EQ(CallProbe("Version"), i % 2 ? "two" : "one");
+    EXPECT_EQ(runtime::ScriptDomain::LiveCount(), 1);
+  }
+}
+
+// The root component creates the module's class through the installed factory and the script
+// routine started by DoCoroutine steps once per frame, waiting game time on WaitForSeconds.
+TEST_F(MethodManagerTest, ClientAppDrivesTheModuleAndItsRoutine) {
+  Store("core_mod", "1", Fixture(1));
+  manager_->Init("core_mod", "1");
+  auto clock = std::make_shared<engine::ManualClock>();
+  engine::Engine engine(clock);
+  engine::SceneObject* root = engine.CreateObject("root");
+  root->AddComponent<ClientApp>();
+  ASSERT_NE(ClientApp::Singleton(), nullptr);
+  ASSERT_NE(ClientApp::Singleton()->hotFixClass(), nullptr);
+  EXPECT_TRUE(HasLine(":Instantiate core_mod.ClientApp"));
+  EXPECT_TRUE(HasLine(":Awake one"));
+
+  auto frame = [&](double dt) {
+    clock->Advance(dt);
+    engine.Tick();
+  };
+  frame(0.1);  // Start: step 1 runs at once
+  EXPECT_TRUE(HasLine(":step 1"));
+  EXPECT_FALSE(HasLine(":step 2"));
+  frame(0.1);
+  EXPECT_TRUE(HasLine(":step 2"));
+  frame(1.0);
+  EXPECT_FALSE(HasLine(":step 3"));  // 1.5 s of game time not yet passed
+  frame(0.6);
+  frame(0.1);
+  EXPECT_TRUE(HasLine(":step 3"));
+  engine.Shutdown();
+  EXPECT_TRUE(HasLine(":OnDestory"));
+}
+
+// The sample module runs its whole first life: lifecycle calls and a three-frame routine.
+TEST_F(MethodManagerTest, SampleModuleLogsItsLifecycle) {
+  Store("mira_trail", "1", HOTSHELL_TEST_SAMPLE_CONTENT);
+  manager_->Init("mira_trail", "1");
+  auto clock = std::make_shared<engine::ManualClock>();
+  engine::Engine engine(clock);
+  engine.CreateObject("root")->AddComponent<ClientApp>();
+  for (int i = 0; i < 5; ++i) {
+    clock->Advance(1.0 / 60);
+    engine.Tick();
+  }
+  engine.Shutdown();
+  for (const char* line : {"ClientApp.Instantiate mira_trail.ClientApp", "ClientApp.Awake module=mira_trail",
+                           "ClientApp.Start", "ClientApp.Update first frame", "ClientApp.LateUpdate first frame",
+                           "routine step 3", "routine done", "ClientApp.OnDestory after 5 frames"}) {
+    EXPECT_TRUE(HasLine(line)) << line;
+  }
+}
+
+}  // namespace
+}  // namespace hotshell
