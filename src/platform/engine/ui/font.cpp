@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "platform/engine/ui/utf8.h"
@@ -21,9 +20,15 @@ struct Font::Impl {
 };
 
 std::shared_ptr<Font> Font::Load(const std::string& path, int face_index) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw std::runtime_error("Font: cannot open " + path);
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::streamsize size = in.tellg();
+  if (size <= 0) throw std::runtime_error("Font: empty file " + path);
+  std::vector<unsigned char> data(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(data.data()), size)) {
+    throw std::runtime_error("Font: cannot read " + path);
+  }
   return std::shared_ptr<Font>(new Font(path, std::move(data), face_index));
 }
 

@@ -264,9 +264,10 @@ Vector2 GuiContext::BeginScrollView(Vector2 scroll, float width, float height) {
   ImGui::SetCursorPos(ImVec2(r.x, r.y));
   // ImGui reads a zero size as "fill the window": collapse to one pixel instead.
   ImGui::PushID(id);
-  ImGui::BeginChild("##scroll", ImVec2(std::max(width, 1.0f), std::max(height, 1.0f)), false,
-                    ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_HorizontalScrollbar);
+  const ImGuiID child_id = ImGui::GetID("##scroll");
   ImGui::PopID();
+  ImGui::BeginChild(child_id, ImVec2(std::max(width, 1.0f), std::max(height, 1.0f)), false,
+                    ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_HorizontalScrollbar);
   Vector2 result(ImGui::GetScrollX(), ImGui::GetScrollY());
   auto it = scroll_returned_.find(id);
   if (it == scroll_returned_.end() || !(it->second == scroll)) {

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/ui/loop_list_view.h"
+#include "platform/engine/ui/scroll_rect.h"
+#include "platform/engine/ui/ui_world.h"
+
+namespace hotshell::engine {
+namespace {
+
+using testing::UiWorld;
+
+// A 200x200 viewport at (100..300, 100..300) holding a 200x600 content whose top starts at the
+// viewport's top.
+struct VerticalView {
+  explicit VerticalView(UiWorld& world) {
+    view = world.Box("view", {200, 200}, {200, 200});
+    SceneObject* c = world.engine.CreateObject("content");
+    c->SetParent(view);
+    content = c->AddComponent<RectTransform>();
+    content->SetAnchorMin({0, 1});
+    content->SetAnchorMax({1, 1});
+    content->SetPivot({0.5f, 1});
+    content->SetSizeDelta({0, 600});
+    content->SetAnchoredPosition({0, 0});
+  }
+  SceneObject* view;
+  RectTransform* content;
+};
+
+TEST(ScrollRectTest, DragMovesTheContentAlongEnabledAxesWithinTheViewport) {
+  UiWorld world;
+  VerticalView v(world);
+  auto* scroll = v.view->AddComponent<ScrollRect>();
+  scroll->SetContent(v.content);
+  scroll->SetHorizontal(false);
+  scroll->SetInertia(false);
+
+  world.Drag({200, 150}, {30, 50});  // only the vertical part counts
+  EXPECT_EQ(v.content->anchoredPosition(), Vector2(0, 50));
+  // Dragging far down cannot pull the top of the content below the top of the viewport...
+  world.Drag({200, 290}, {0, -150});
+  EXPECT_EQ(v.content->anchoredPosition(), Vector2(0, 0));
+  // ...nor far up past its bottom: 600 - 200 = 400 at most.
+  for (int i = 0; i < 3; ++i) world.Drag({200, 110}, {0, 170});
+  EXPECT_EQ(v.content->anchoredPosition(), Vector2(0, 400));
+}
+
+TEST(ScrollRectTest, InertiaKeepsMovingAfterReleaseAndSlowsDown) {
+  UiWorld world;
+  VerticalView v(world);
+  auto* scroll = v.view->AddComponent<ScrollRect>();
+  scroll->SetContent(v.content);
+  scroll->SetHorizontal(false);
+  world.MouseDown({200, 150});
+  world.MouseMove({200, 170});
+  world.MouseMove({200, 180});
+  world.MouseUp({200, 180});
+  const float released = v.content->anchoredPosition().y;
+  const float speed = scroll->velocity().y;
+  EXPECT_GT(speed, 0);
+  world.Frames(8);
+  EXPECT_GT(v.content->anchoredPosition().y, released);
+  EXPECT_LT(scroll->velocity().y, speed);
+}
+
+TEST(LoopListViewTest, ShowsOnlyVisibleItemsAndRecyclesThemWhenScrolled) {
+  UiWorld world;
+  VerticalView v(world);
+  auto* list = v.view->AddComponent<LoopListView>();
+  list->SetContent(v.content);
+  list->SetHorizontal(false);
+  list->SetInertia(false);
+  list->SetItemSize(50);
+  int built = 0;
+  list->InitListView(100, [&](LoopListView& view, int index) {
+    SceneObject* item = view.TakePooledItem();
+    if (!item) {
+      item = world.engine.CreateObject("item");
+      ++built;
+    }
+    item->SetName("item" + std::to_string(index));
+    return item;
+  });
+  EXPECT_EQ(list->ShownIndices(), (std::vector<int>{0, 1, 2, 3, 4}));  // 200 px / 50 px, plus the edge
+  EXPECT_EQ(v.content->size().y, 5000);
+  world.Drag({200, 120}, {0, 125});  // 125 px up: items 2.5 .. 6.5
+  EXPECT_EQ(list->ShownIndices(), (std::vector<int>{2, 3, 4, 5, 6}));
+  EXPECT_EQ(built, 5 + 0 + 2 - 2);  // two new slots reused the two scrolled out
+  EXPECT_EQ(list->ShownItem(6)->name(), "item6");
+  EXPECT_EQ(list->ShownItem(6)->GetComponent<RectTransform>()->anchoredPosition(), Vector2(0, -300));
+}
+
+}  // namespace
+}  // namespace hotshell::engine
