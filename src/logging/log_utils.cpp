@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <shared_mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -41,7 +42,8 @@ struct LogState {
   std::string store_path;                        // the log directory
   std::string file_path[engine::kLogTypeCount];  // the current file of each type
   std::atomic<int> count[engine::kLogTypeCount];  // rotation counters
-  std::mutex locks[engine::kLogTypeCount];        // one per file, keyed by kLockNames
+  LogFileLock locks[engine::kLogTypeCount];       // one per file, keyed by kLockNames
+  std::atomic<unsigned> rotations[engine::kLogTypeCount] = {};  // bumped by each rename, under the lock
 
   std::mutex sink_mutex;
   std::shared_ptr<const LogUtils::ConsoleSink> sink;
@@ -57,9 +59,8 @@ std::system_error Errno(std::string_view what, const std::string& path) {
   return std::system_error(errno, std::generic_category(), std::string(what) + " " + path);
 }
 
-// Appends `content` to `path`, creating the file (and the directory when it is missing), and
-// returns the file's length right after the append. The caller holds the file's lock, if any.
-long long AppendUnlocked(const std::string& path, std::string_view content) {
+// Opens `path` for appending, creating the file, and the directory when it is missing.
+int OpenForAppend(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0 && errno == ENOENT) {
     size_t slash = path.rfind('/');
@@ -67,29 +68,50 @@ long long AppendUnlocked(const std::string& path, std::string_view content) {
     fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   }
   if (fd < 0) throw Errno("cannot open", path);
-  const char* p = content.data();
-  size_t left = content.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::system_error error = Errno("cannot append to", path);
-      ::close(fd);
-      throw error;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  struct stat st {};
-  int stat_rc = ::fstat(fd, &st);
-  int stat_errno = errno;
-  if (::close(fd) != 0) throw Errno("cannot close", path);
-  if (stat_rc != 0) {
-    errno = stat_errno;
-    throw Errno("cannot read the length of", path);
-  }
-  return static_cast<long long>(st.st_size);
+  return fd;
 }
+
+// Closes the descriptor when it goes; Close() reports a failed close.
+class AppendFile {
+ public:
+  explicit AppendFile(const std::string& path) : path_(path), fd_(OpenForAppend(path)) {}
+  ~AppendFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  void Reopen() {
+    Close();
+    fd_ = OpenForAppend(path_);
+  }
+  // Writes all of `content` in one append and returns the file's length right after it.
+  long long Append(std::string_view content) {
+    const char* p = content.data();
+    size_t left = content.size();
+    while (left > 0) {
+      ssize_t n = ::write(fd_, p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw Errno("cannot append to", path_);
+      }
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throw Errno("cannot read the length of", path_);
+    return static_cast<long long>(st.st_size);
+  }
+  void Close() {
+    int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0) throw Errno("cannot close", path_);
+  }
+
+ private:
+  const std::string& path_;
+  int fd_;
+};
 
 // Renames `source` to `dest` without ever replacing an existing `dest` (an earlier process's
 // rotated file). A missing source is no error. The caller holds the source's lock, if any.
@@ -239,17 +261,37 @@ void LogUtils::OutPutLog(std::string_view condition, std::string_view stackTrace
   record.append(NowText()).append(" [").append(engine::LogTypeName(type)).append("] ");
   record.append(condition).append("\n").append(stackTrace).append("\n");
   try {
-    // The directory is created when the append finds it missing (the first write after a fresh
-    // install), which saves a look-up per record. The length check and the rename run under the
-    // file's lock too, so a rotated file is always one that grew past the limit and no number is
-    // skipped when several threads cross the limit together.
-    std::lock_guard lock(s.locks[t]);
-    long long length = AppendUnlocked(s.file_path[t], record);
-    if (length <= kMaxLogFileBytes) return;
-    int n = s.count[t].fetch_add(1);  // counts even if the move fails
-    MoveUnlocked(s.file_path[t],
-                 StringUtils::LinkText({s.store_path, "/", engine::LogTypeName(type), "_",
-                                        std::to_string(n), ".log"}));
+    // Opening and closing run outside the file's lock. The append holds it shared: one write to
+    // a file opened for appending lands whole, so threads logging the same type overlap and
+    // their records never interleave. A rename holds it exclusive. A file opened just before
+    // another thread renamed it is opened again, so every record goes to the current file; the
+    // thread whose record took the file past the limit renames it, unless another one did so
+    // first, so a rotated file always grew past the limit and no number is skipped. The
+    // directory is created when the open finds it missing (the first write after a fresh
+    // install), which saves a look-up per record.
+    unsigned generation = s.rotations[t].load(std::memory_order_acquire);
+    AppendFile file(s.file_path[t]);
+    long long length = 0;
+    {
+      std::shared_lock lock(s.locks[t]);
+      unsigned now = s.rotations[t].load(std::memory_order_acquire);
+      if (now != generation) {
+        file.Reopen();
+        generation = now;
+      }
+      length = file.Append(record);
+    }
+    file.Close();
+    if (length > kMaxLogFileBytes) {
+      std::unique_lock lock(s.locks[t]);
+      if (s.rotations[t].load(std::memory_order_relaxed) == generation) {
+        int n = s.count[t].fetch_add(1);  // counts even if the move fails
+        s.rotations[t].fetch_add(1, std::memory_order_release);
+        MoveUnlocked(s.file_path[t],
+                     StringUtils::LinkText({s.store_path, "/", engine::LogTypeName(type), "_",
+                                            std::to_string(n), ".log"}));
+      }
+    }
   } catch (const std::system_error& error) {
     ReportWriteFailure(error, condition);  // outside the lock: the report logs again
   }
@@ -262,10 +304,12 @@ void LogUtils::DirectoryCreate(const std::string& dirName) {
 }
 
 void LogUtils::FileAppendText(const std::string& fileName, std::string_view content) {
-  std::mutex* lock = GetLogLocker(fileName);
-  std::unique_lock<std::mutex> guard;
-  if (lock != nullptr) guard = std::unique_lock<std::mutex>(*lock);
-  AppendUnlocked(fileName, content);
+  LogFileLock* lock = GetLogLocker(fileName);
+  std::shared_lock<LogFileLock> guard;
+  if (lock != nullptr) guard = std::shared_lock<LogFileLock>(*lock);
+  AppendFile file(fileName);
+  file.Append(content);
+  file.Close();
 }
 
 void LogUtils::FileMove(const std::string& sourceFileName, const std::string& destFileName) {
@@ -273,13 +317,13 @@ void LogUtils::FileMove(const std::string& sourceFileName, const std::string& de
   if (::stat(sourceFileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   size_t slash = destFileName.rfind('/');
   if (slash != std::string::npos && slash > 0) DirectoryCreate(destFileName.substr(0, slash));
-  std::mutex* lock = GetLogLocker(sourceFileName);
-  std::unique_lock<std::mutex> guard;
-  if (lock != nullptr) guard = std::unique_lock<std::mutex>(*lock);
+  LogFileLock* lock = GetLogLocker(sourceFileName);
+  std::unique_lock<LogFileLock> guard;
+  if (lock != nullptr) guard = std::unique_lock<LogFileLock>(*lock);
   MoveUnlocked(sourceFileName, destFileName);
 }
 
-std::mutex* LogUtils::GetLogLocker(std::string_view fileName) {
+LogFileLock* LogUtils::GetLogLocker(std::string_view fileName) {
   LogState& s = State();
   size_t slash = fileName.rfind('/');
   if (slash == std::string_view::npos) return nullptr;

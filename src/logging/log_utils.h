@@ -9,9 +9,10 @@
 // renamed to "<type>_<n>.log" (n counting from 0 in every process) and a new one begins.
 //
 // All state is process-wide and created on first use; the log directory is created by the first
-// write. Thread: every call is safe from any thread. Appends and renames of one file are
-// serialised by that file's lock; different types are written concurrently; a record is written
-// with one append, so records never interleave.
+// write. Thread: every call is safe from any thread. Each record is one append to a file opened
+// for appending, so records never interleave; appends hold their file's lock shared and a
+// rename holds it exclusive (LogFileLock), so no append runs while its file moves; different
+// types never share a lock.
 // Failures: an I/O failure while writing a log file is reported through LogException (and so
 // lands in Exception.log); if reporting fails too, a line goes to stderr: no record is lost
 // silently. A null message throws std::invalid_argument before anything is logged.
@@ -26,6 +27,7 @@
 
 #include "build_config.h"
 #include "logging/console_log_data.h"
+#include "logging/log_file_lock.h"
 #include "platform/engine/log_type.h"
 
 namespace hotshell {
@@ -67,13 +69,15 @@ class LogUtils {
 
   // Creates the directory (and its parents) if it does not exist.
   static void DirectoryCreate(const std::string& dirName);
-  // Appends, creating the file if needed, under the file's lock when it has one.
+  // Appends in one write, creating the file if needed, holding the file's lock (shared) when it
+  // has one.
   static void FileAppendText(const std::string& fileName, std::string_view content);
-  // Renames the source (nothing if it is missing) under its lock; fails if the target exists.
+  // Renames the source (nothing if it is missing) holding its lock exclusive; fails if the
+  // target exists.
   static void FileMove(const std::string& sourceFileName, const std::string& destFileName);
   // The lock of a file that lies directly in the log directory and is one of the five log
   // files; null otherwise.
-  static std::mutex* GetLogLocker(std::string_view fileName);
+  static LogFileLock* GetLogLocker(std::string_view fileName);
 
   // The log directory, the current file of a type, and a type's rotation counter.
   static const std::string& LogStorePath();
