@@ -8,6 +8,18 @@ namespace hotshell {
 
 using namespace adaptor_internal;
 
+HotFixAbsClassAdapter::Adaptor::Adaptor(std::shared_ptr<runtime::ScriptDomain> domain, runtime::ScriptObject obj)
+    : instance(std::move(obj)), appdomain(std::move(domain)) {
+  if (MonoObject* target = instance.Get()) {
+    pin_ = mono_gchandle_new(target, /*pinned=*/1);
+    pinned_ = mono_gchandle_get_target(pin_);
+  }
+}
+
+HotFixAbsClassAdapter::Adaptor::~Adaptor() {
+  if (pin_ != 0) mono_gchandle_free(pin_);
+}
+
 void HotFixAbsClassAdapter::Adaptor::Instantiate(const std::shared_ptr<HotFixedObject>& obj) {
   MonoObject* self = Target(instance);
   if (!mInstantiateAbs) {
@@ -19,7 +31,7 @@ void HotFixAbsClassAdapter::Adaptor::Instantiate(const std::shared_ptr<HotFixedO
 }
 
 void HotFixAbsClassAdapter::Adaptor::Forward(LifecycleMethod& method, bool& invoking, std::string_view name) {
-  MonoObject* self = Target(instance);
+  MonoObject* self = pinned_ != nullptr ? pinned_ : Target(instance);
   if (!method) {
     method.method = FindScriptMethod(*appdomain, self, name, 0);
     if (!method.method) return;

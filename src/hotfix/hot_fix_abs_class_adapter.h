@@ -18,6 +18,7 @@
 // adaptor is not safe for concurrent use.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,8 +43,10 @@ class HotFixAbsClassAdapter final : public runtime::ShellTypeAdapter {
 
   class Adaptor final : public HotFixAbsClass, public runtime::ShellSideObject {
    public:
-    Adaptor(std::shared_ptr<runtime::ScriptDomain> domain, runtime::ScriptObject obj)
-        : instance(std::move(obj)), appdomain(std::move(domain)) {}
+    Adaptor(std::shared_ptr<runtime::ScriptDomain> domain, runtime::ScriptObject obj);
+    ~Adaptor() override;
+    Adaptor(const Adaptor&) = delete;
+    Adaptor& operator=(const Adaptor&) = delete;
 
     MonoObject* Instance() const override { return instance.Get(); }
     void Instantiate(const std::shared_ptr<HotFixedObject>& obj) override;
@@ -73,6 +76,11 @@ class HotFixAbsClassAdapter final : public runtime::ShellTypeAdapter {
 
    private:
     void Forward(LifecycleMethod& method, bool& invoking, std::string_view name);
+
+    // The per-frame calls pass the object's address directly: a pinned handle keeps it from
+    // moving, which saves a handle lookup per call (about as much as the call itself).
+    uint32_t pin_ = 0;
+    MonoObject* pinned_ = nullptr;
   };
 
   std::string BaseTypeName() const override { return "HotFixAbsClass"; }
