@@ -9,7 +9,8 @@
 //
 // Script classes are created through the installed factory (SetHotFixAbsClassFactory): it takes
 // the class's full name and returns the object, null when the domain yields none, and throws when
-// creation fails (no such class, wrong base class). With no factory installed, creation throws.
+// creation fails (no such class, wrong base class). The script runtime installs it while a script
+// domain is loaded and clears it when none is; with no factory installed, creation throws.
 // Thread: main thread only.
 #pragma once
 

@@ -1,0 +1,81 @@
+#include "shell/client_app.h"
+
+#include "hotfix/method_manager.h"
+#include "logging/log_utils.h"
+#include "net/socket_client.h"
+#include "platform/engine/scene_object.h"
+#include "shell/native_interface.h"
+#include "timers/timer_manager.h"
+#include "util/string_utils.h"
+
+namespace hotshell {
+
+namespace {
+
+ClientApp* s_Instance = nullptr;
+
+// The failure guard: every error is reported to the host and the component goes on.
+template <typename Fn>
+void Guard(Fn&& fn) {
+  try {
+    fn();
+  } catch (...) {
+    NativeInterface::ReportUnityError(std::current_exception());
+  }
+}
+
+}  // namespace
+
+ClientApp* ClientApp::Singleton() { return s_Instance; }
+
+void ClientApp::Awake() {
+  gameObject()->SetSurvivesSceneLoad();
+  s_Instance = this;
+  Guard([this] { CreateRootClass(); });
+}
+
+void ClientApp::CreateRootClass() {
+  MethodManager* method = MethodManager::Singleton();
+  if (method == nullptr || !method->AppDomain()) {
+    LogUtils::LogError("Client App Init Error! method is null!");
+    return;
+  }
+  const std::string className = StringUtils::LinkText({method->GetMethodName(), ".ClientApp"});
+  hotFixClass_ = CreateHotFixAbsClass(className);
+  if (!hotFixClass_) return;
+  record_ = std::make_shared<HotFixedObject>();
+  record_->hotFixedClassName = className;
+  record_->datas = std::vector<HotFixedObject::HotFixedData>{{std::nullopt, gameObject(), this}};
+  hotFixClass_->Instantiate(record_);
+  hotFixClass_->Awake();
+}
+
+void ClientApp::Start() {
+  Guard([this] {
+    if (hotFixClass_) hotFixClass_->Start();
+  });
+}
+
+void ClientApp::Update() {
+  Guard([this] {
+    if (hotFixClass_) hotFixClass_->Update();
+    if (TimerManager* timers = TimerManager::Singleton()) timers->Update();
+    if (SocketClient* socket = SocketClient::Singleton()) socket->Update();
+  });
+}
+
+void ClientApp::LateUpdate() {
+  Guard([this] {
+    if (hotFixClass_) hotFixClass_->LateUpdate();
+  });
+}
+
+void ClientApp::OnDestroy() {
+  if (s_Instance == this) s_Instance = nullptr;
+  Guard([this] {
+    if (hotFixClass_) hotFixClass_->OnDestory();
+    if (SocketClient* socket = SocketClient::Singleton()) socket->Destroy();
+  });
+}
+
+}  // namespace hotshell
