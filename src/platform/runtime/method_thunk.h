@@ -11,6 +11,7 @@
 // Thread: main thread. Cheap to copy.
 #pragma once
 
+#include <cassert>
 #include <type_traits>
 
 #include <mono/metadata/appdomain.h>
@@ -24,8 +25,8 @@ namespace hotshell::runtime {
 // Throws ScriptException for a managed exception object (full text, kind, message).
 [[noreturn]] void ThrowScriptException(MonoObject* exception);
 
-// Counts nested calls into script code on the main thread (a domain is not unloaded while its
-// code may be on the stack).
+// Counts nested calls into script code (a domain is not unloaded while its code may be on the
+// stack). Script code runs on the main thread only, so a plain counter serves.
 class ScriptCallScope {
  public:
   ScriptCallScope() { ++depth_; }
@@ -35,8 +36,17 @@ class ScriptCallScope {
   ScriptCallScope& operator=(const ScriptCallScope&) = delete;
 
  private:
-  static inline thread_local int depth_ = 0;
+  static inline int depth_ = 0;
 };
+
+// The main thread's current runtime domain. Every switch the shell makes goes through
+// SetCurrentDomain, which keeps this copy, so a per-call check costs one load instead of a call
+// into the runtime. Main thread only.
+namespace internal {
+inline MonoDomain* g_current_domain = nullptr;
+}
+inline MonoDomain* CurrentDomain() { return internal::g_current_domain; }
+void SetCurrentDomain(MonoDomain* domain);
 
 template <class Sig>
 class MethodThunk;
@@ -59,8 +69,9 @@ class MethodThunk<R(A...)> {
   explicit operator bool() const { return fn_ != nullptr; }
 
   R operator()(MonoObject* self, A... args) const {
-    MonoDomain* previous = mono_domain_get();
-    if (previous != domain_) mono_domain_set(domain_, false);
+    MonoDomain* previous = CurrentDomain();
+    assert(previous == mono_domain_get() && "domain switched outside SetCurrentDomain");
+    if (previous != domain_) SetCurrentDomain(domain_);
     MonoException* exc = nullptr;
     ScriptCallScope scope;
     if constexpr (std::is_void_v<R>) {
@@ -77,7 +88,7 @@ class MethodThunk<R(A...)> {
 
  private:
   void Restore(MonoDomain* previous) const {
-    if (previous != domain_ && previous != nullptr) mono_domain_set(previous, false);
+    if (previous != domain_ && previous != nullptr) SetCurrentDomain(previous);
   }
   MonoDomain* domain_ = nullptr;
   Fn fn_ = nullptr;

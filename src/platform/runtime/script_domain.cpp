@@ -31,13 +31,11 @@ std::vector<MonoDomain*>& RetiredDomains() {
 
 void UnloadNow(MonoDomain* domain) {
   MonoDomain* root = ScriptRuntime::Require().RootDomain();
-  if (mono_domain_get() == domain) mono_domain_set(root, false);
+  if (CurrentDomain() == domain) SetCurrentDomain(root);
   mono_domain_unload(domain);
   // Leave the thread in a live script domain when there is one, so that calls into it need no
   // switch.
-  if (mono_domain_get() == root && !LiveDomains().empty()) {
-    mono_domain_set(LiveDomains().begin()->first, false);
-  }
+  if (CurrentDomain() == root && !LiveDomains().empty()) SetCurrentDomain(LiveDomains().begin()->first);
 }
 
 bool NameMatches(const std::string& full, std::string_view pattern) {
@@ -96,16 +94,21 @@ void ThrowScriptException(MonoObject* exception) {
   throw ScriptException(std::move(text), std::move(kind), std::move(message), std::move(held));
 }
 
+void SetCurrentDomain(MonoDomain* domain) {
+  mono_domain_set(domain, false);
+  internal::g_current_domain = domain;
+}
+
 DomainScope::DomainScope(MonoDomain* domain) {
-  MonoDomain* current = mono_domain_get();
+  MonoDomain* current = CurrentDomain();
   if (current != domain) {
     previous_ = current;
-    mono_domain_set(domain, false);
+    SetCurrentDomain(domain);
   }
 }
 
 DomainScope::~DomainScope() {
-  if (previous_ != nullptr) mono_domain_set(previous_, false);
+  if (previous_ != nullptr) SetCurrentDomain(previous_);
 }
 
 std::shared_ptr<ScriptDomain> ScriptDomain::Create(std::string_view friendly_name) {
@@ -119,7 +122,7 @@ ScriptDomain::ScriptDomain(std::string_view friendly_name) : name_(friendly_name
   domain_ = mono_domain_create_appdomain(name.data(), nullptr);
   if (domain_ == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "could not create script domain " + name);
   // The newest domain becomes the thread's current one and stays so: calls into it need no switch.
-  mono_domain_set(domain_, false);
+  SetCurrentDomain(domain_);
   LiveDomains()[domain_] = this;
 }
 
@@ -138,7 +141,7 @@ ScriptDomain::~ScriptDomain() {
 }
 
 ScriptDomain* ScriptDomain::Current() {
-  auto it = LiveDomains().find(mono_domain_get());
+  auto it = LiveDomains().find(CurrentDomain());
   return it == LiveDomains().end() ? nullptr : it->second;
 }
 

@@ -10,6 +10,7 @@
 #include <mono/metadata/mono-debug.h>
 #include <mono/metadata/mono-gc.h>
 
+#include "platform/runtime/method_thunk.h"
 #include "platform/runtime/script_error.h"
 
 namespace hotshell::runtime {
@@ -70,6 +71,7 @@ ScriptRuntime::ScriptRuntime(const RuntimeOptions& options) : options_(options) 
 
   root_ = mono_jit_init_version("hotshell", "v4.0.30319");
   if (root_ == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "script runtime failed to start");
+  SetCurrentDomain(root_);
 }
 
 MonoImage* ScriptRuntime::Corlib() const { return mono_get_corlib(); }
