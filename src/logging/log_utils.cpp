@@ -56,7 +56,8 @@ LogState& State() {
 }
 
 std::system_error Errno(std::string_view what, const std::string& path) {
-  return std::system_error(errno, std::generic_category(), std::string(what) + " " + path);
+  int error = errno;  // before anything below can change it
+  return std::system_error(error, std::generic_category(), std::string(what) + " " + path);
 }
 
 // Opens `path` for appending, creating the file, and the directory when it is missing.

@@ -38,26 +38,30 @@ std::unique_ptr<MemoryStream> ReadLocal(const std::string& path) {
   return stream;
 }
 
+[[noreturn]] void ThrowWriteError(const std::string& path, int error) {
+  throw fs::filesystem_error("cannot write", path, std::error_code(error, std::generic_category()));
+}
+
 // Replaces the file at `path` with `size` bytes.
 void WriteFile(const std::string& path, const void* data, size_t size) {
   fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) PathUtils::DirectoryCreate(parent.string(), true);
   FileUtils::FileDelete(path);
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw fs::filesystem_error("cannot write", path, std::error_code(errno, std::generic_category()));
+  if (fd < 0) ThrowWriteError(path, errno);
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     ssize_t n = ::write(fd, p, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
+      int error = errno;
       ::close(fd);
-      throw fs::filesystem_error("cannot write", path, std::error_code(err, std::generic_category()));
+      ThrowWriteError(path, error);
     }
     p += n;
     size -= static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) throw fs::filesystem_error("cannot write", path, std::error_code(errno, std::generic_category()));
+  if (::close(fd) != 0) ThrowWriteError(path, errno);
 }
 
 std::string Utf8Text(std::string_view bytes) {

@@ -161,8 +161,8 @@ void PathUtils::DirectoryDelete(const std::string& dirName, bool recursive) {
     fs::remove(file);
   }
   if (::rmdir(dir.c_str()) != 0) {
-    throw fs::filesystem_error("cannot remove directory", dir,
-                               std::error_code(errno, std::generic_category()));
+    std::error_code error(errno, std::generic_category());
+    throw fs::filesystem_error("cannot remove directory", dir, error);
   }
 }
 
