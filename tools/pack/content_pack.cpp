@@ -1,0 +1,141 @@
+#include "pack/content_pack.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/sha.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <pugixml.hpp>
+#include <sstream>
+#include <stdexcept>
+
+namespace hotshell::tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PkeyFree {
+  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+struct MdCtxFree {
+  void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
+
+std::string Hex(const uint8_t* data, size_t n) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(2 * n);
+  for (size_t i = 0; i < n; ++i) {
+    out.push_back(kHex[data[i] >> 4]);
+    out.push_back(kHex[data[i] & 15]);
+  }
+  return out;
+}
+
+void RequireSegment(const std::string& what, const std::string& s) {
+  bool ok = !s.empty() && s != "." && s != "..";
+  for (unsigned char c : s) ok = ok && c >= 0x20 && c != 0x7f && c != '/' && c != '\\';
+  if (!ok) throw std::invalid_argument(what + " is not one plain path segment: \"" + s + "\"");
+}
+
+std::vector<uint8_t> ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + p.string());
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& p, const void* data, size_t n) {
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
+  if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+Pkey LoadKey(const fs::path& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) throw std::runtime_error("cannot read key " + path.string());
+  Pkey key(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
+  std::fclose(f);
+  if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519) {
+    throw std::runtime_error("not a PEM Ed25519 private key: " + path.string());
+  }
+  return key;
+}
+
+std::string RawPublicHex(EVP_PKEY* key) {
+  uint8_t pub[32];
+  size_t len = sizeof(pub);
+  if (EVP_PKEY_get_raw_public_key(key, pub, &len) != 1 || len != 32) throw std::runtime_error("no Ed25519 public key");
+  return Hex(pub, len);
+}
+
+}  // namespace
+
+PackResult PackModule(const PackOptions& o) {
+  RequireSegment("module name", o.name);
+  RequireSegment("client version", o.client);
+  RequireSegment("module version", o.version);
+  RequireSegment("platform", o.platform);
+  const std::vector<uint8_t> module = ReadFile(o.module_file);
+  Pkey key = o.signing_key.empty() ? nullptr : LoadKey(o.signing_key);
+
+  PackResult r;
+  uint8_t digest[SHA256_DIGEST_LENGTH];
+  SHA256(module.data(), module.size(), digest);
+  r.sha256 = Hex(digest, sizeof(digest));
+
+  std::vector<uint8_t> signature;
+  if (key) {
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    size_t len = 64;
+    signature.resize(len);
+    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
+        EVP_DigestSign(ctx.get(), signature.data(), &len, module.data(), module.size()) != 1 || len != 64) {
+      throw std::runtime_error("signing failed");
+    }
+  }
+
+  const fs::path dir = o.out / o.name / o.client / "method" / o.platform;
+  r.module_file = dir / o.version / (o.name + ".bytes");
+  r.version_file = dir / "methodversion.xml";
+  WriteFile(r.module_file, module.data(), module.size());
+  if (key) {
+    r.signature_file = r.module_file;
+    r.signature_file += ".sig";
+    WriteFile(r.signature_file, signature.data(), signature.size());
+  }
+  pugi::xml_document doc;
+  auto decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "utf-8";
+  auto version = doc.append_child("methodversion").append_child("version");
+  version.append_attribute("methodVersion") = o.version.c_str();
+  version.append_attribute("sha256") = r.sha256.c_str();
+  std::ostringstream text;
+  doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
+  const std::string xml = text.str();
+  WriteFile(r.version_file, xml.data(), xml.size());
+  return r;
+}
+
+std::string GenerateSigningKey(const fs::path& path) {
+  Pkey key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
+  if (!key) throw std::runtime_error("key generation failed");
+  fs::create_directories(path.parent_path().empty() ? fs::path(".") : path.parent_path());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) throw std::runtime_error("cannot write " + path.string());
+  ::chmod(path.c_str(), 0600);
+  const bool ok = PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
+  std::fclose(f);
+  if (!ok) throw std::runtime_error("cannot write " + path.string());
+  return RawPublicHex(key.get());
+}
+
+std::string PublicKeyHex(const fs::path& private_key) { return RawPublicHex(LoadKey(private_key).get()); }
+
+}  // namespace hotshell::tools

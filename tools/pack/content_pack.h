@@ -1,0 +1,45 @@
+// Content packing: writes one module version into a content tree as the update flow fetches it:
+//   <out>/<name>/<client>/method/<platform>/methodversion.xml
+//   <out>/<name>/<client>/method/<platform>/<version>/<name>.bytes      (+ ".sig" when signed)
+// The version file is <methodversion><version methodVersion="<version>" sha256="<hex>"/></methodversion>;
+// the signature is the raw 64-byte Ed25519 signature of the module bytes.
+//
+// Stateless functions, any thread. Failures throw std::runtime_error (unreadable module or key,
+// a key that is not Ed25519) or std::invalid_argument (a name, client, platform or version that
+// is not one plain path segment); nothing is written then.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace hotshell::tools {
+
+struct PackOptions {
+  std::filesystem::path module_file;  // the compiled module (.dll / .bytes)
+  std::string name;                   // module name
+  std::string client;                 // client version
+  std::string version;                // module (server) version
+  std::string platform = "Android";
+  std::filesystem::path out;           // content tree root
+  std::filesystem::path signing_key;   // PEM Ed25519 private key; empty: no signature
+};
+
+struct PackResult {
+  std::filesystem::path version_file;
+  std::filesystem::path module_file;
+  std::filesystem::path signature_file;  // empty when not signed
+  std::string sha256;                    // lower-case hex of the module bytes
+};
+
+PackResult PackModule(const PackOptions& options);
+
+// Writes a new Ed25519 private key as PEM to `path` (mode 0600) and returns the public key as
+// 64 hex digits, the form the build's module signing setting takes.
+std::string GenerateSigningKey(const std::filesystem::path& path);
+
+// The public key (hex) of a PEM Ed25519 private key file.
+std::string PublicKeyHex(const std::filesystem::path& private_key);
+
+}  // namespace hotshell::tools

@@ -1,0 +1,58 @@
+// hotshell-pack: lays out a content tree for one module, or makes a signing key.
+//   hotshell-pack --module FILE --name NAME --client VER --version VER --out DIR
+//                 [--platform Android] [--sign-key KEY.pem]
+//   hotshell-pack --gen-key KEY.pem      (prints the public key as hex)
+//   hotshell-pack --public-key KEY.pem   (prints the public key of an existing key as hex)
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <string>
+
+#include "pack/content_pack.h"
+
+namespace {
+
+int Usage(const char* self) {
+  std::fprintf(stderr,
+               "usage: %s --module FILE --name NAME --client VER --version VER --out DIR [--platform P] "
+               "[--sign-key KEY.pem]\n       %s --gen-key KEY.pem | --public-key KEY.pem\n",
+               self, self);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::map<std::string, std::string> args;
+  for (int i = 1; i + 1 < argc; i += 2) args[argv[i]] = argv[i + 1];
+  if (argc % 2 == 0) return Usage(argv[0]);
+  try {
+    using namespace hotshell::tools;
+    if (args.count("--gen-key")) {
+      std::printf("%s\n", GenerateSigningKey(args["--gen-key"]).c_str());
+      return 0;
+    }
+    if (args.count("--public-key")) {
+      std::printf("%s\n", PublicKeyHex(args["--public-key"]).c_str());
+      return 0;
+    }
+    for (const char* required : {"--module", "--name", "--client", "--version", "--out"}) {
+      if (!args.count(required)) return Usage(argv[0]);
+    }
+    PackOptions o;
+    o.module_file = args["--module"];
+    o.name = args["--name"];
+    o.client = args["--client"];
+    o.version = args["--version"];
+    o.out = args["--out"];
+    if (args.count("--platform")) o.platform = args["--platform"];
+    if (args.count("--sign-key")) o.signing_key = args["--sign-key"];
+    PackResult r = PackModule(o);
+    std::printf("%s\n%s sha256=%s\n", r.version_file.c_str(), r.module_file.c_str(), r.sha256.c_str());
+    if (!r.signature_file.empty()) std::printf("%s\n", r.signature_file.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pack: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
