@@ -107,6 +107,10 @@ TEST_F(ScriptDomainTest, ManagedExceptionCarriesFullText) {
   }
 }
 
+TEST_F(ScriptDomainTest, NullDereferenceInScriptIsAScriptException) {
+  EXPECT_EQ(CallStaticText("Fixture.Calls", "CatchNullReference"), "caught");
+}
+
 TEST_F(ScriptDomainTest, NativeFailuresBecomeCatchableManagedExceptions) {
   struct Case {
     const char* message;
