@@ -52,17 +52,15 @@ class NetWorkManagerTest : public ::testing::Test {
   Outcome SendTyped(const std::shared_ptr<NetMessagePak>& pak) {
     Outcome out;
     manager_.SendMessage(pak, HttpMethod::Post, false, [&](bool r) { out.result = r; }, [&] { out.failed = true; });
-    client_.RunUntil([&] { return out.Ended(); }, kLimit);
+    client_.RunUntil([&] { return out.Ended() || client_.InFlight() == 0; }, kLimit);
     return out;
   }
   Outcome SendPlain(HttpMethod method, const std::string& url, const NetWorkManager::Params* params) {
     Outcome out;
     manager_.SendMessage(method, url, params, [&](const std::string& t) { out.text = t; }, [&] { out.failed = true; });
-    client_.RunUntil([&] { return out.Ended(); }, kLimit);
+    client_.RunUntil([&] { return out.Ended() || client_.InFlight() == 0; }, kLimit);
     return out;
   }
-  // Lets a finished exchange that runs no callback end (the request leaves the client).
-  void Drain() { client_.RunUntil([&] { return client_.InFlight() == 0; }, kLimit); }
   bool HostGot(const std::string& message) const {
     for (const auto& m : host_->Calls()) {
       if (m == message) return true;
@@ -70,9 +68,10 @@ class NetWorkManagerTest : public ::testing::Test {
     return false;
   }
 
-  http::HttpClient client_;
+  // Servers first: the client (and its kept-alive connections) goes away before they stop.
   tools::ContentServer server_{std::filesystem::temp_directory_path()};
   tools::FaultServer faults_;
+  http::HttpClient client_;
   std::shared_ptr<host::DesktopHost> host_;
   std::shared_ptr<runtime::ScriptDomain> domain_;
   NetWorkManager manager_;
@@ -120,7 +119,6 @@ TEST_F(NetWorkManagerTest, TypedAnswersAreDecodedAndHandled) {
 TEST_F(NetWorkManagerTest, HandlerFailuresAreReportedToTheHost) {
   const Outcome out = SendTyped(manager_.CreateMessagePak("Echo.Throws", server_.BaseUrl()));
   EXPECT_FALSE(out.Ended()) << "neither callback runs";
-  Drain();
   bool reported = false;
   for (const auto& m : host_->Calls()) {
     reported |= m.starts_with("unity://method/OnUnityError?methodName==") &&
@@ -131,7 +129,6 @@ TEST_F(NetWorkManagerTest, HandlerFailuresAreReportedToTheHost) {
 
 TEST_F(NetWorkManagerTest, AnswersThatNameNoScriptClassAreDropped) {
   const Outcome out = SendTyped(manager_.CreateMessagePak("Echo.NotAClass", server_.BaseUrl()));
-  Drain();
   EXPECT_FALSE(out.Ended());
   EXPECT_TRUE(host_->Calls().empty());
 }
@@ -154,7 +151,7 @@ TEST_F(NetWorkManagerTest, PlainRequestsSucceedOnAnyNonEmptyBody) {
 
   faults_.Put("/error", {'x'});
   faults_.SetFault("/error", {tools::FaultKind::kStatus, 0, 500, 0});
-  const Outcome error = SendPlain(HttpMethod::Post, faults_.BaseUrl() + "/error", nullptr);
+  const Outcome error = SendPlain(HttpMethod::Get, faults_.BaseUrl() + "/error", nullptr);
   EXPECT_TRUE(error.text && !error.text->empty()) << "an error status with a body still counts";
 
   faults_.Put("/empty", {});
