@@ -10,6 +10,7 @@
 
 #include "bridge_test_support.h"
 #include "hotfix/convertors.h"
+#include "hotfix/hot_fix_abs_class_adapter.h"
 #include "hotfix/script_value_marshal.h"
 #include "platform/engine/event_data.h"
 #include "platform/runtime/script_delegate.h"
@@ -26,7 +27,7 @@ using testing::CallStaticString;
 class ConvertorsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    domain_ = testing::NewModuleDomain({"callbacks"});
+    domain_ = testing::NewModuleDomain({"callbacks", "lifecycle"});
     CallStatic(*domain_, "callbacks.Lambdas", "ResetLog");
   }
   // The script callback that Lambdas.<factory>() returns.
@@ -85,6 +86,14 @@ TEST_F(ConvertorsTest, ValuesPassByValue) {
   hit.depth = 3;
   hit.distance = 11.0f;
   EXPECT_FALSE(deep(hit));
+}
+
+TEST_F(ConvertorsTest, ShellSideObjectReachesThePredicateAsItsScriptObject) {
+  HotFixAbsClassPredicate is_quiet = ToHotFixAbsClassPredicate(Script("IsQuiet"));
+  auto quiet = domain_->Instantiate<runtime::ShellSideObject>("lifecycle.Quiet");
+  auto named = domain_->Instantiate<runtime::ShellSideObject>("lifecycle.Named");
+  EXPECT_TRUE(is_quiet(*quiet));
+  EXPECT_FALSE(is_quiet(*named));
 }
 
 TEST_F(ConvertorsTest, UIEventDataReachesScriptAsANewObjectFilledFromThePointer) {
