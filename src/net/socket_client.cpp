@@ -3,10 +3,13 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -25,6 +28,11 @@
 namespace hotshell {
 
 namespace {
+
+// Frames written by one send call at the most.
+constexpr size_t kFramesPerWrite = 64;
+// How long the send thread looks for a next frame after sending, before it sleeps.
+constexpr auto kSendSpin = std::chrono::microseconds(100);
 
 bool IsWouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
@@ -84,6 +92,7 @@ void SocketClient::ClearQueues() {
   mSendList.clear();  // no send thread runs here
   std::lock_guard<std::mutex> guard(mTempSendListLock);
   mTempSendList.clear();
+  mTempSendListFilled = false;
 }
 
 bool SocketClient::Connect(const std::string& url, int port, Action successAction, Action failedAction,
@@ -152,6 +161,9 @@ bool SocketClient::SocketConnection(const std::string& url, int port) {
 
     if (mConnected == 1) {
       fcntl(mSocket, F_SETFL, flags & ~O_NONBLOCK);
+      // Frames are small and each is written whole: send them at once, without coalescing delay.
+      int one = 1;
+      setsockopt(mSocket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
       mStopping = false;
       mSocketConnected = true;
       StartWorker(mSendThread, &SocketClient::SendThread);
@@ -200,22 +212,37 @@ void SocketClient::SendMessage(const TcpMessage& c2s) {
   {
     std::lock_guard<std::mutex> guard(mTempSendListLock);
     mTempSendList.push_back(std::move(frame));
+    mTempSendListFilled.store(true, std::memory_order_release);
   }
   mTempSendListAdded.notify_one();
 }
 
 void SocketClient::SendThread() {
+  bool justSent = false;
   while (!mStopping) {
     if (!mSendList.empty()) {
       if (mSocket >= 0 && !mSocketConnected && !IsConnected()) break;
-      Send(mSendList.front());
-      mSendList.erase(mSendList.begin());  // sent or dropped: removed exactly once
+      size_t count = std::min(mSendList.size(), kFramesPerWrite);
+      Send(count);
+      // Sent or dropped: removed exactly once.
+      mSendList.erase(mSendList.begin(), mSendList.begin() + static_cast<std::ptrdiff_t>(count));
+      justSent = true;
       continue;
+    }
+    if (justSent) {
+      // Right after traffic the next frame often follows within microseconds (an answer's
+      // follow-up, a burst): look for it briefly before paying for a sleep and a wake-up.
+      justSent = false;
+      auto until = std::chrono::steady_clock::now() + kSendSpin;
+      while (!mTempSendListFilled.load(std::memory_order_acquire) && !mStopping &&
+             std::chrono::steady_clock::now() < until) {
+      }
     }
     std::unique_lock<std::mutex> lock(mTempSendListLock);
     if (!mTempSendList.empty()) {
       for (auto& frame : mTempSendList) mSendList.push_back(std::move(frame));
       mTempSendList.clear();
+      mTempSendListFilled.store(false, std::memory_order_relaxed);
       continue;
     }
     // Idle: a queued frame (or Close) wakes the thread at once; 50 ms at the most otherwise.
@@ -225,18 +252,38 @@ void SocketClient::SendThread() {
   if (!mStopping) QueueOnMainLoop([this] { Reconnect(); }, Guard::kUnlessClosed);
 }
 
-bool SocketClient::Send(const std::vector<uint8_t>& frame) {
-  size_t done = 0;
-  while (done < frame.size()) {
-    ssize_t n = ::send(mSocket, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
-    if (n >= 0) {
-      done += static_cast<size_t>(n);
+bool SocketClient::Send(size_t count) {
+  iovec pieces[kFramesPerWrite];
+  size_t first = 0;   // first frame not sent completely
+  size_t offset = 0;  // bytes of that frame already sent
+  while (first < count) {
+    size_t n = 0;
+    for (size_t i = first; i < count && n < kFramesPerWrite; ++i, ++n) {
+      size_t skip = i == first ? offset : 0;
+      pieces[n].iov_base = mSendList[i].data() + skip;
+      pieces[n].iov_len = mSendList[i].size() - skip;
+    }
+    msghdr message{};
+    message.msg_iov = pieces;
+    message.msg_iovlen = n;
+    ssize_t sent = ::sendmsg(mSocket, &message, MSG_NOSIGNAL);
+    if (sent >= 0) {
+      for (size_t left = static_cast<size_t>(sent); left > 0 && first < count;) {
+        size_t rest = mSendList[first].size() - offset;
+        if (left < rest) {
+          offset += left;
+          break;
+        }
+        left -= rest;
+        ++first;
+        offset = 0;
+      }
       continue;
     }
     int error = errno;
     if (error == EINTR) continue;
     if (IsWouldBlock(error)) {
-      // Would block: send the rest of the same frame again once the socket can take it.
+      // Would block: send the rest of the same frames again once the socket can take them.
       pollfd p{mSocket, POLLOUT, 0};
       ::poll(&p, 1, 50);
       if (mStopping) return false;

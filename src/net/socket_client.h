@@ -114,8 +114,9 @@ class SocketClient {
   void StopWorker(Worker& worker, const char* name);
   void SendThread();
   void ReceiveThread();
-  // Sends all of `frame`; false after a socket error other than "would block".
-  bool Send(const std::vector<uint8_t>& frame);
+  // Sends the first `count` frames of mSendList whole and in order (one write for all of them
+  // where the socket takes it); false after a socket error other than "would block".
+  bool Send(size_t count);
   long ReceiveSome(uint8_t* into, int max);
   void Reconnect();
   void CallClientNetError();
@@ -139,10 +140,11 @@ class SocketClient {
   std::deque<std::shared_ptr<TcpMessage>> mAllPackages;
   uint64_t mQueuesEmptied = 0;  // counts ClearQueues, so a dispatch batch stops after one
 
-  std::vector<std::vector<uint8_t>> mSendList;
+  std::deque<std::vector<uint8_t>> mSendList;
   std::mutex mTempSendListLock;
   std::condition_variable mTempSendListAdded;
   std::vector<std::vector<uint8_t>> mTempSendList;
+  std::atomic<bool> mTempSendListFilled{false};  // mTempSendList is not empty (read without the lock)
 
   Action ConnectSuccessAction;
   Action ConnectFailedAction;

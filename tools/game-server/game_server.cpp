@@ -203,7 +203,7 @@ void GameServer::Serve(int fd, int connection) {
       at += FrameReader::kHeaderLength + static_cast<size_t>(length);
       ++frames;
       // Only the id and the length are printed: an AUTH body carries the login token.
-      Print("recv " + std::to_string(id) + " " + std::to_string(length));
+      if (!options_.quiet) Print("recv " + std::to_string(id) + " " + std::to_string(length));
 
       auto messageId = static_cast<TcpMessage::MessageId>(id);
       if (messageId == TcpMessage::MessageId::AUTH) {
@@ -214,6 +214,10 @@ void GameServer::Serve(int fd, int connection) {
           open = send(FaultyFrame(Common(400, "bad command", ""), options_.fault));
         } else if (command->cmd() == "close") {
           open = false;
+        } else if (command->cmd() == "sink") {
+          // no answer
+        } else if (command->cmd() == "count") {
+          open = send(FaultyFrame(Common(200, "ok", std::to_string(frames)), options_.fault));
         } else if (command->cmd() == "echo") {
           std::string data;
           for (const Param& p : command->param()) data += (data.empty() ? "" : ",") + p.val();

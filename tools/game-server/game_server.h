@@ -8,6 +8,8 @@
 //   "push"   a push {"push":N} goes out just before the answer (two frames in one write)
 //   "big"    data = `size` param many 'x' characters
 //   "close"  the server closes this connection instead of answering
+//   "sink"   no answer (for one-way traffic)
+//   "count"  data = the number of frames received on this connection so far, this one included
 // Every other command is answered with code 200, msg "ok" and data = the command.
 //
 // Owner: the process's main (one server per process).
@@ -38,6 +40,7 @@ struct GameServerOptions {
   int closeAfterFrames = 0;    // close a connection after receiving this many frames; 0: never
   int acceptLimit = 0;         // stop accepting (close the listener) after this many; 0: never
   Fault fault = Fault::kNone;
+  bool quiet = false;          // no "recv" line per frame
 };
 
 class GameServer {

@@ -12,6 +12,8 @@ const char kUsage[] =
     "usage: hotshell-game-server [--port N] [options]\n"
     "  --port N               port on 127.0.0.1 (0, the default, picks a free one)\n"
     "  --push-interval-ms N   send a push every N ms on each connection (0: never)\n"
+    "  --quiet                no \"recv\" line per frame\n"
+    "commands (COMMAND cmd): echo, push, big (param size), close, sink (no answer), count\n"
     "faults:\n"
     "  --close-after N        close a connection after receiving N frames\n"
     "  --accept-limit N       stop accepting after N connections (later connects are refused)\n"
@@ -44,6 +46,9 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
+    } else if (arg == "--quiet") {
+      options.quiet = true;
+      continue;
     } else if (arg == "--port") {
       ok = ok && ParseInt(value, options.port) && options.port <= 65535;
     } else if (arg == "--push-interval-ms") {

@@ -1,0 +1,219 @@
+// Game-server connection benchmarks. Run: build/release/bench/net/net_bench
+//   BM_FrameEncodeDecode   encode + frame + decode of a CSCommandMessage with two params
+//   BM_ClientOneWay        messages per second from SendMessage to the dev game server
+//   BM_ClientIdleToWire    SendMessage on an idle client until the frame is readable by the peer
+//   BM_ClientRoundTrip     SendMessage until the answer is queued for Update (polled, as the frame
+//                          loop polls; the wait for the next frame is not counted)
+//   BM_PlainPingPong       the same frame bytes written and the answer read on a plain socket
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "game_server_process.h"
+#include "net/frame_format.h"
+#include "net/frame_reader.h"
+#include "net/protobuf_serilizer.h"
+#include "net/socket_client.h"
+#include "platform/engine/engine.h"
+#include "timers/timer_manager.h"
+
+namespace hotshell {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Id = TcpMessage::MessageId;
+
+TcpMessage Command(const std::string& cmd) {
+  auto body = std::make_shared<CSCommandMessage>();
+  body->set_cmd(cmd);
+  for (const char* key : {"role", "zone"}) {
+    Param* p = body->add_param();
+    p->set_key(key);
+    p->set_val("12345");
+  }
+  return TcpMessage(Id::COMMAND, body);
+}
+
+void BM_FrameEncodeDecode(benchmark::State& state) {
+  TcpMessage message = Command("move");
+  CSCommandMessage decoded;
+  for (auto _ : state) {
+    std::vector<uint8_t> frame = BuildFrame(message);
+    int32_t length = ReadBigEndianInt(frame.data() + 8);
+    bool ok = decoded.ParseFromArray(frame.data() + FrameReader::kHeaderLength, length);
+    benchmark::DoNotOptimize(ok);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["frame_bytes"] = static_cast<double>(BuildFrame(message).size());
+}
+BENCHMARK(BM_FrameEncodeDecode);
+
+void BM_FrameEncodeDecodeFresh(benchmark::State& state) {
+  // As the socket client does it: a new decoded object per message.
+  TcpMessage message = Command("move");
+  for (auto _ : state) {
+    std::vector<uint8_t> frame = BuildFrame(message);
+    auto decoded = ProtobufSerilizer::DeSerialize<CSCommandMessage>(
+        std::span<const uint8_t>(frame.data() + FrameReader::kHeaderLength, frame.size() - FrameReader::kHeaderLength));
+    benchmark::DoNotOptimize(decoded);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FrameEncodeDecodeFresh);
+
+// An engine, a timer manager and a connected client.
+struct ClientRig {
+  explicit ClientRig(int port) {
+    engine.Tick();
+    connected = client.Connect("127.0.0.1", port, nullptr, nullptr, nullptr);
+    engine.Tick();
+  }
+  std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
+  engine::Engine engine{clock};
+  TimerManager timers;
+  SocketClient client{&timers};
+  bool connected = false;
+};
+
+// Reads one whole frame from `fd`; false on failure.
+bool ReadFrame(int fd, std::vector<uint8_t>& buf) {
+  auto readAll = [fd](uint8_t* p, size_t n) {
+    while (n > 0) {
+      ssize_t got = ::recv(fd, p, n, 0);
+      if (got <= 0) return false;
+      p += got;
+      n -= static_cast<size_t>(got);
+    }
+    return true;
+  };
+  buf.resize(12);
+  if (!readAll(buf.data(), 12)) return false;
+  int32_t length = ReadBigEndianInt(buf.data() + 8);
+  buf.resize(12 + static_cast<size_t>(length));
+  return readAll(buf.data() + 12, static_cast<size_t>(length));
+}
+
+void BM_ClientOneWay(benchmark::State& state) {
+  testing::GameServerProcess server({"--quiet"});
+  ClientRig rig(server.port());
+  if (!rig.connected) return state.SkipWithError("connect failed");
+  TcpMessage sink = Command("sink");
+  TcpMessage count = Command("count");
+  const int batch = static_cast<int>(state.range(0));
+  int64_t sent = 0;
+  size_t answers = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < batch; ++i) rig.client.SendMessage(sink);
+    rig.client.SendMessage(count);  // answered after all the frames before it were received
+    sent += batch + 1;
+    if (!rig.client.WaitForPending(++answers, std::chrono::seconds(30))) return state.SkipWithError("no answer");
+  }
+  state.SetItemsProcessed(sent);
+}
+BENCHMARK(BM_ClientOneWay)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Median and 99th percentile of samples, in microseconds, as counters.
+void ReportPercentiles(benchmark::State& state, std::vector<double>& samples) {
+  if (samples.empty()) return;
+  std::sort(samples.begin(), samples.end());
+  state.counters["p50_us"] = samples[samples.size() / 2];
+  state.counters["p99_us"] = samples[samples.size() * 99 / 100];
+}
+
+void BM_ClientIdleToWire(benchmark::State& state) {
+  // The peer is a plain listener of this benchmark, so the moment the frame arrives is seen
+  // directly; the client's send thread is idle (waiting) before every send.
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+  ::listen(listener, 1);
+  socklen_t len = sizeof(addr);
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  ClientRig rig(ntohs(addr.sin_port));
+  int peer = ::accept(listener, nullptr, nullptr);
+  if (!rig.connected || peer < 0) return state.SkipWithError("connect failed");
+  std::vector<uint8_t> frame;
+  ReadFrame(peer, frame);  // the heartbeat
+  TcpMessage message = Command("move");
+  std::vector<double> samples;
+  for (auto _ : state) {
+    // Let the send thread go idle (past its short look for a next frame) before each send; only
+    // the send itself is timed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto start = Clock::now();
+    rig.client.SendMessage(message);
+    if (!ReadFrame(peer, frame)) return state.SkipWithError("read failed");
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    samples.push_back(seconds * 1e6);
+  }
+  ReportPercentiles(state, samples);
+  rig.client.Close();
+  ::close(peer);
+  ::close(listener);
+}
+BENCHMARK(BM_ClientIdleToWire)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_ClientRoundTrip(benchmark::State& state) {
+  testing::GameServerProcess server({"--quiet"});
+  ClientRig rig(server.port());
+  if (!rig.connected) return state.SkipWithError("connect failed");
+  TcpMessage echo = Command("echo");
+  std::vector<double> samples;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    rig.client.SendMessage(echo);
+    // Polled, as the frame loop's Update polls; bounded in time.
+    auto deadline = start + std::chrono::seconds(5);
+    while (rig.client.PendingCount() == 0) {
+      if (Clock::now() > deadline) return state.SkipWithError("no answer");
+    }
+    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    rig.client.Update();  // take the answer (no dispatcher callback: logged and dropped)
+  }
+  ReportPercentiles(state, samples);
+}
+BENCHMARK(BM_ClientRoundTrip)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_PlainPingPong(benchmark::State& state) {
+  testing::GameServerProcess server({"--quiet"});
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(server.port()));
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) return state.SkipWithError("connect failed");
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+  std::vector<uint8_t> request = BuildFrame(Command("echo"));
+  std::vector<uint8_t> answer;
+  std::vector<double> samples;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()) ||
+        !ReadFrame(fd, answer)) {
+      return state.SkipWithError("ping-pong failed");
+    }
+    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  ReportPercentiles(state, samples);
+  ::close(fd);
+}
+BENCHMARK(BM_PlainPingPong)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace hotshell
+
+BENCHMARK_MAIN();
