@@ -204,9 +204,10 @@ TEST_F(MethodManagerTest, ClientAppDrivesTheModuleAndItsRoutine) {
   EXPECT_FALSE(HasLine(":step 2"));
   frame(0.1);
   EXPECT_TRUE(HasLine(":step 2"));
-  frame(1.0);
-  EXPECT_FALSE(HasLine(":step 3"));  // 1.5 s of game time not yet passed
-  frame(0.6);
+  // The routine now waits 1.5 s of game time: 14 frames of 0.1 s are not enough, 16 are.
+  for (int i = 0; i < 14; ++i) frame(0.1);
+  EXPECT_FALSE(HasLine(":step 3"));
+  frame(0.1);
   frame(0.1);
   EXPECT_TRUE(HasLine(":step 3"));
   engine.Shutdown();
