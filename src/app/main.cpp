@@ -1,0 +1,50 @@
+// hotshell-player: setup, start, run and cleanup of the shell with a host stand-in.
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/player.h"
+
+namespace {
+
+std::atomic<hotshell::engine::Engine*> g_running{nullptr};
+
+// Ends the run after the current frame (the engine's quit flag is a lock-free atomic).
+extern "C" void OnInterrupt(int) {
+  if (auto* engine = g_running.load()) engine->RequestQuit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = hotshell::app::ParsePlayerOptions(args, &error);
+  if (!options) {
+    std::fprintf(stderr, "hotshell-player: %s (see --help)\n", error.c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(hotshell::app::PlayerUsage().c_str(), stdout);
+    return 0;
+  }
+  try {
+    hotshell::app::Player player(std::move(*options));
+    player.Setup();
+    g_running.store(&player.engine());
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    player.Start();
+    player.RunLoop();
+    g_running.store(nullptr);
+    player.Cleanup();
+  } catch (const std::exception& e) {
+    g_running.store(nullptr);
+    std::fprintf(stderr, "hotshell-player: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,81 @@
+#include "app/player.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/app_paths.h"
+#include "platform/host/host_bridge.h"
+#include "shell/client_app.h"
+#include "shell/client_message_dis_patcher.h"
+
+namespace hotshell::app {
+
+void RegisterPlayerScenes(engine::Engine& engine) {
+  engine.scenes().Register("_Prepare", [](engine::Engine& e) {
+    // The dispatcher is created first: the update flow reads its Singleton when it is created.
+    e.CreateObject(host::HostBridge::ReceiverObjectName())->AddComponent<ClientMessageDisPatcher>();
+  });
+  engine.scenes().Register("Start", [](engine::Engine& e) { e.CreateObject("ClientApp")->AddComponent<ClientApp>(); });
+}
+
+Player::Player(PlayerOptions options, std::shared_ptr<engine::Clock> clock)
+    : options_(std::move(options)), clock_(std::move(clock)) {}
+
+Player::~Player() { Cleanup(); }
+
+void Player::Setup() {
+  if (!options_.dataDir.empty()) engine::AppPaths::SetPersistentDataPath(options_.dataDir);
+  if (!options_.assetsDir.empty()) engine::AppPaths::SetStreamingAssetsPath(options_.assetsDir);
+  engine_ = std::make_unique<engine::Engine>(clock_);
+
+  if (!options_.transcript.empty()) {
+    transcript_ = std::make_unique<Transcript>(options_.transcript);
+    host::HostBridge::SetObserver([t = transcript_.get()](const host::HostTraffic& traffic) { t->Write(traffic); });
+  }
+  if (options_.host == HostKind::Jni) {
+    host::JniHost::StartVm();
+    jni_ = std::make_shared<host::JniHost>();
+    jni_->InstallActivity();
+    for (const auto& [fun, answer] : options_.hostAnswers) jni_->SetActivityAnswer(fun, answer);
+    host::HostBridge::SetBackend(jni_);
+  } else {
+    desktop_ = std::make_shared<host::DesktopHost>();
+    for (const auto& [fun, answer] : options_.hostAnswers) desktop_->SetAnswer(fun, answer);
+    host::HostBridge::SetBackend(desktop_);
+  }
+  RegisterPlayerScenes(*engine_);
+}
+
+void Player::DeliverToShell(const std::string& message) {
+  if (jni_) {
+    // Through the Java activity and back through its native method, as on a device.
+    jni_->ActivitySendToShell(host::HostBridge::ReceiverObjectName(), message);
+  } else {
+    desktop_->Send(message);
+  }
+}
+
+void Player::Start() {
+  engine_->scenes().LoadSceneImmediately("_Prepare");
+  if (!options_.module.empty()) {
+    nlohmann::ordered_json force_init;
+    force_init["funName"] = "ForceInit";
+    force_init["methodName"] = options_.module;
+    DeliverToShell(force_init.dump());
+  }
+  for (const auto& message : options_.sends) DeliverToShell(message);
+}
+
+int64_t Player::RunLoop() { return engine_->Run(options_.frames, options_.seconds); }
+
+void Player::Cleanup() {
+  if (cleaned_up_ || !engine_) return;
+  cleaned_up_ = true;
+  engine_->Shutdown();
+  host::HostBridge::SetBackend(nullptr);
+  host::HostBridge::SetObserver(nullptr);
+  if (jni_) jni_->UninstallActivity();
+  engine_.reset();
+  transcript_.reset();
+}
+
+}  // namespace hotshell::app

@@ -1,0 +1,51 @@
+// Player: the desktop player's phases. Setup makes the engine, storage paths, host backend,
+// transcript and scenes; Start loads the first scene "_Prepare" (ClientMessageDisPatcher) and
+// delivers the start-up host messages (ForceInit for --module, then every --send, in order);
+// RunLoop ticks the frame loop until the frame or time limit or RequestQuit; Cleanup raises the
+// application quit, destroys every object and detaches the host.
+// Scene "Start" holds the ClientApp root component. Both scenes are registered by
+// RegisterPlayerScenes, which later parts of the shell extend.
+// Owned by main(); main thread. Failures in Setup and Start pass on as exceptions.
+#pragma once
+
+#include <memory>
+
+#include "app/player_options.h"
+#include "app/transcript.h"
+#include "platform/engine/engine.h"
+#include "platform/host/desktop_host.h"
+#include "platform/host/jni_host.h"
+
+namespace hotshell::app {
+
+// Registers "_Prepare" and "Start" on the engine.
+void RegisterPlayerScenes(engine::Engine& engine);
+
+class Player {
+ public:
+  // The clock defaults to a steady clock (paced frames); tests pass a manual one.
+  explicit Player(PlayerOptions options, std::shared_ptr<engine::Clock> clock = nullptr);
+  ~Player();
+
+  void Setup();
+  void Start();
+  int64_t RunLoop();
+  void Cleanup();
+
+  engine::Engine& engine() { return *engine_; }
+  // The desktop host, or null with --host jni.
+  host::DesktopHost* desktopHost() const { return desktop_.get(); }
+
+ private:
+  void DeliverToShell(const std::string& message);
+
+  PlayerOptions options_;
+  std::shared_ptr<engine::Clock> clock_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<Transcript> transcript_;
+  std::shared_ptr<host::DesktopHost> desktop_;
+  std::shared_ptr<host::JniHost> jni_;
+  bool cleaned_up_ = false;
+};
+
+}  // namespace hotshell::app

@@ -1,0 +1,125 @@
+#include "app/player_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace hotshell::app {
+
+namespace {
+
+int64_t PositiveInteger(const std::string& text, const std::string& option) {
+  int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value <= 0) {
+    throw OptionError("--" + option + " needs a positive whole number, not \"" + text + "\"");
+  }
+  return value;
+}
+
+double PositiveNumber(const std::string& text, const std::string& option) {
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !(value > 0) || !std::isfinite(value)) {
+    throw OptionError("--" + option + " needs a positive number of seconds, not \"" + text + "\"");
+  }
+  return value;
+}
+
+std::string NonEmpty(const std::string& text, const std::string& option) {
+  if (text.empty()) throw OptionError("--" + option + " needs a value");
+  return text;
+}
+
+// A host message is a JSON object with a string "funName".
+std::string HostMessage(const std::string& text) {
+  nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("funName") || !parsed["funName"].is_string()) {
+    throw OptionError("--send needs a JSON object with a string \"funName\", not " + text);
+  }
+  return text;
+}
+
+}  // namespace
+
+const std::vector<PlayerOptionRow>& PlayerOptionTable() {
+  static const std::vector<PlayerOptionRow> table = {
+      {"data", "DIR", "persistent data directory (temp/, archive/, HTTPCache/, log/)", false,
+       [](PlayerOptions& o, const std::string& v) { o.dataDir = NonEmpty(v, "data"); }},
+      {"assets", "DIR", "streaming-assets directory holding Config/game.xml", false,
+       [](PlayerOptions& o, const std::string& v) { o.assetsDir = NonEmpty(v, "assets"); }},
+      {"module", "NAME", "module the host starts: sends {\"funName\":\"ForceInit\",\"methodName\":NAME}", false,
+       [](PlayerOptions& o, const std::string& v) { o.module = NonEmpty(v, "module"); }},
+      {"host", "desktop|jni", "host activity: in-process stand-in (default) or the Java host through JNI", false,
+       [](PlayerOptions& o, const std::string& v) {
+         if (v == "desktop") {
+           o.host = HostKind::Desktop;
+         } else if (v == "jni") {
+           o.host = HostKind::Jni;
+         } else {
+           throw OptionError("--host is desktop or jni, not \"" + v + "\"");
+         }
+       }},
+      {"frames", "N", "stop after N frames", false,
+       [](PlayerOptions& o, const std::string& v) { o.frames = PositiveInteger(v, "frames"); }},
+      {"seconds", "S", "stop after S seconds of real time", false,
+       [](PlayerOptions& o, const std::string& v) { o.seconds = PositiveNumber(v, "seconds"); }},
+      {"transcript", "FILE", "write every host call, both directions, as one JSON object per line", false,
+       [](PlayerOptions& o, const std::string& v) { o.transcript = NonEmpty(v, "transcript"); }},
+      {"send", "JSON", "host message to deliver after start-up (repeatable, in order)", true,
+       [](PlayerOptions& o, const std::string& v) { o.sends.push_back(HostMessage(v)); }},
+      {"help", "", "print this help", false, [](PlayerOptions& o, const std::string&) { o.help = true; }},
+  };
+  return table;
+}
+
+std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& args, std::string* error) {
+  const auto& table = PlayerOptionTable();
+  PlayerOptions options;
+  std::set<std::string> seen;
+  try {
+    for (size_t i = 0; i < args.size(); ++i) {
+      const std::string& arg = args[i];
+      if (arg.rfind("--", 0) != 0 || arg.size() == 2) throw OptionError("unexpected argument \"" + arg + "\"");
+      std::string name = arg.substr(2);
+      std::optional<std::string> value;
+      if (size_t eq = name.find('='); eq != std::string::npos) {
+        value = name.substr(eq + 1);
+        name.resize(eq);
+      }
+      auto row = std::find_if(table.begin(), table.end(), [&](const PlayerOptionRow& r) { return r.name == name; });
+      if (row == table.end()) throw OptionError("unknown option --" + name);
+      if (!row->repeatable && !seen.insert(name).second) throw OptionError("--" + name + " given twice");
+      if (row->valueName.empty()) {
+        if (value) throw OptionError("--" + name + " takes no value");
+        row->apply(options, {});
+        continue;
+      }
+      if (!value) {
+        if (i + 1 >= args.size()) throw OptionError("--" + name + " needs a value (" + row->valueName + ")");
+        value = args[++i];
+      }
+      row->apply(options, *value);
+    }
+  } catch (const OptionError& e) {
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+  return options;
+}
+
+std::string PlayerUsage() {
+  std::ostringstream out;
+  out << "usage: hotshell-player [options]\n"
+         "Runs the shell with a host stand-in until the frame or time limit, or until interrupted.\n\n";
+  for (const auto& row : PlayerOptionTable()) {
+    std::string left = "--" + row.name + (row.valueName.empty() ? "" : " " + row.valueName);
+    out << "  " << left << std::string(left.size() < 24 ? 24 - left.size() : 1, ' ') << row.help << "\n";
+  }
+  out << "\nExit codes: 0 success, 1 start-up failure, 2 bad options.\n";
+  return out.str();
+}
+
+}  // namespace hotshell::app

@@ -1,0 +1,58 @@
+// PlayerOptions: the command line of hotshell-player, and the table of options that reads it.
+//
+// Each option is one row of PlayerOptionTable(): its name, the name of its value (none for a
+// flag), a help line, whether it may be repeated, and the function that stores the value,
+// throwing OptionError for a bad one. To add an option, add a field here and a row to the table
+// in player_options.cpp. Both "--name value" and "--name=value" are accepted.
+// ParsePlayerOptions reports an unknown option, a missing or bad value, or a repeated
+// non-repeatable option as an error text; the player prints it and exits with code 2.
+// Thread: any (plain data).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace hotshell::app {
+
+enum class HostKind { Desktop, Jni };
+
+struct PlayerOptions {
+  std::string dataDir;    // persistent data directory; "" keeps the default
+  std::string assetsDir;  // streaming-assets directory (holds Config/game.xml); "" keeps the default
+  std::string module;     // module the host asks the shell to start ("ForceInit"); "" sends none
+  HostKind host = HostKind::Desktop;
+  int64_t frames = 0;     // 0: no frame limit
+  double seconds = 0;     // 0: no time limit
+  std::string transcript;             // file for the host traffic; "" writes none
+  std::vector<std::string> sends;     // host messages to deliver after start-up, in order
+  bool help = false;
+  // Answers of the host functions ("GetResourceUrl" -> content URL); options may fill it.
+  std::map<std::string, std::string> hostAnswers;
+};
+
+class OptionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct PlayerOptionRow {
+  std::string name;       // without the leading "--"
+  std::string valueName;  // "" for a flag
+  std::string help;
+  bool repeatable = false;
+  std::function<void(PlayerOptions&, const std::string& value)> apply;
+};
+
+const std::vector<PlayerOptionRow>& PlayerOptionTable();
+
+// The options, or nullopt with `error` set.
+std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& args, std::string* error);
+// The --help text, generated from the table.
+std::string PlayerUsage();
+
+}  // namespace hotshell::app

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/player.h"
+#include "app/transcript.h"
+#include "shell/client_message_dis_patcher.h"
+#include "shell/native_interface.h"
+
+namespace hotshell::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) / ("player_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(PlayerTest, RunsScenesAndWritesTheTranscriptInOrder) {
+  PlayerOptions options;
+  options.dataDir = (dir_ / "data").string();
+  options.frames = 3;
+  options.module = "mira_trail";
+  options.sends = {R"({"funName":"Ping"})"};
+  options.transcript = (dir_ / "t.jsonl").string();
+  options.hostAnswers["GetResourceUrl"] = "http://127.0.0.1:8080/";
+  Player player(options, std::make_shared<engine::ManualClock>());
+  player.Setup();
+  player.Start();
+  // Stands in for the update flow: asks the host for the content address on "ForceInit".
+  std::vector<std::string> received;
+  ClientMessageDisPatcher::Singleton()->AddListener([&received](const std::string& m) {
+    received.push_back(m);
+    if (m.find("ForceInit") != std::string::npos) NativeInterface::CallClientFunc("GetResourceUrl", "mira_trail", {});
+  });
+  EXPECT_EQ(player.engine().scenes().activeSceneName(), "_Prepare");
+  EXPECT_EQ(player.RunLoop(), 3);
+  player.engine().scenes().LoadSceneImmediately("Start");
+  EXPECT_NE(player.engine().FindObjectByName("ClientApp"), nullptr);
+  EXPECT_NE(player.engine().FindObjectByName(host::HostBridge::ReceiverObjectName()), nullptr)
+      << "the dispatcher survives the scene load";
+  player.Cleanup();
+
+  EXPECT_EQ(received, (std::vector<std::string>{R"({"funName":"ForceInit","methodName":"mira_trail"})",
+                                                R"({"funName":"Ping"})", R"({"funName":"OnApplicationQuit"})"}));
+  EXPECT_EQ(ReadLines(dir_ / "t.jsonl"),
+            (std::vector<std::string>{
+                R"({"to":"shell","message":"{\"funName\":\"ForceInit\",\"methodName\":\"mira_trail\"}"})",
+                R"({"to":"shell","message":"{\"funName\":\"Ping\"}"})",
+                R"({"to":"host","message":"unity://method/GetResourceUrl?methodName==mira_trail","answer":"http://127.0.0.1:8080/"})",
+            }));
+}
+
+TEST(TranscriptTest, HostCallWithoutAnswerIsNull) {
+  EXPECT_EQ(Transcript::Line({host::HostTraffic::Direction::ToHost, "unity://method/F?methodName==m", std::nullopt}),
+            R"({"to":"host","message":"unity://method/F?methodName==m","answer":null})");
+  EXPECT_THROW(Transcript("/nonexistent-dir/t.jsonl"), std::runtime_error);
+}
+
+// The real executable: exit codes as scripts see them.
+TEST(PlayerBinaryTest, ExitCodes) {
+  struct Case {
+    std::string args;
+    int code;
+  } cases[] = {{"--help", 0}, {"--bogus", 2}, {"--frames -3", 2}, {"--host=jni --host=desktop", 2}};
+  for (const auto& c : cases) {
+    const std::string command = std::string("timeout 30 ") + HOTSHELL_PLAYER_BINARY + " " + c.args + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << command;
+  }
+}
+
+}  // namespace
+}  // namespace hotshell::app
