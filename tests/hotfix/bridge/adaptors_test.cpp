@@ -8,6 +8,7 @@
 #include "bridge_test_support.h"
 #include "hotfix/comparer_adapters.h"
 #include "hotfix/coroutine_adapter.h"
+#include "hotfix/cross_binding_adapters.h"
 #include "hotfix/hot_fix_abs_class_adapter.h"
 #include "hotfix/message_handler_class_adapter.h"
 #include "platform/http/http_request.h"
@@ -213,6 +214,30 @@ TEST_F(AdaptorsTest, FactoryCreatesOnlyHotFixAbsClassScriptClasses) {
   }
   HotFixAbsClassFactory orphan = MakeHotFixAbsClassFactory(std::weak_ptr<runtime::ScriptDomain>());
   EXPECT_THROW(orphan("behaviours.Probe"), ScriptError);
+}
+
+// Each domain has its own adapters and method handles: two versions of one module, loaded side
+// by side, each run their own code, and a factory stops creating once its domain is gone.
+TEST(AdaptorDomains, EachVersionRunsItsOwnCode) {
+  std::weak_ptr<runtime::ScriptDomain> gone;
+  std::string logs;
+  for (int version : {1, 2}) {
+    auto domain = testing::NewModuleDomain({}, testing::Registrations::kNone);
+    domain->LoadAssemblyFile(std::string(HOTSHELL_TEST_MODULES) + "/versioned/v" + std::to_string(version) +
+                                 "/versioned.bytes",
+                             runtime::AssemblyRole::kScript);
+    RegisterCrossBindingAdapters(*domain);
+    HotFixAbsClassFactory factory = MakeHotFixAbsClassFactory(domain);
+    std::unique_ptr<HotFixAbsClass> root = factory("versioned.ClientApp");
+    root->Instantiate(std::make_shared<HotFixedObject>());
+    root->Awake();
+    root->Update();
+    logs += FieldString(dynamic_cast<runtime::ShellSideObject&>(*root).Instance(), "log");
+    gone = domain;
+  }
+  EXPECT_EQ(logs, "Instantiate1 Awake1 Update1 Instantiate2 Awake2 Update2 ");
+  EXPECT_TRUE(gone.expired());
+  EXPECT_THROW(MakeHotFixAbsClassFactory(gone)("versioned.ClientApp"), ScriptError);
 }
 
 }  // namespace
