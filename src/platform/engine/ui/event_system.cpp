@@ -193,8 +193,9 @@ void EventSystem::ProcessPress(Pointer& p, bool pressed, bool released, SceneObj
     if (selected_ && ExecuteEvents::GetEventHandler(over, EventTriggerType::Select) != selected_) {
       SetSelectedGameObject(nullptr);
     }
-    // Hover state first, so a touch enters before it presses.
-    HandleEnterExit(p, over);
+    // Hover state first, so a touch enters before it presses. Only the primary mouse pointer
+    // and touches hover; the other mouse buttons share the primary pointer's position.
+    if (d.pointerId >= -1) HandleEnterExit(p, over);
     SceneObject* pressed_obj = ExecuteEvents::ExecuteHierarchy(over, EventTriggerType::PointerDown, d);
     if (!pressed_obj) pressed_obj = ExecuteEvents::GetEventHandler(over, EventTriggerType::PointerClick);
     const double now = engine().time().unscaledTime();
@@ -225,7 +226,7 @@ void EventSystem::ProcessPress(Pointer& p, bool pressed, bool released, SceneObj
     if (d.pointerDrag && d.dragging) ExecuteEvents::Execute(d.pointerDrag, EventTriggerType::EndDrag, d);
     d.dragging = false;
     d.pointerDrag = nullptr;
-    if (over != d.pointerEnter) {
+    if (d.pointerId >= -1 && over != d.pointerEnter) {
       HandleEnterExit(p, nullptr);
       HandleEnterExit(p, over);
     }

@@ -266,6 +266,8 @@ Vector2 GuiContext::BeginScrollView(Vector2 scroll, float width, float height) {
   ImGui::PushID(id);
   const ImGuiID child_id = ImGui::GetID("##scroll");
   ImGui::PopID();
+  // A child window's text is scaled by its parent's font scale too: keep the parent's at 1.
+  ImGui::SetWindowFontScale(1.0f);
   ImGui::BeginChild(child_id, ImVec2(std::max(width, 1.0f), std::max(height, 1.0f)), false,
                     ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_HorizontalScrollbar);
   Vector2 result(ImGui::GetScrollX(), ImGui::GetScrollY());
