@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/scene_object.h"
 #include "platform/engine/ui/color.h"
 #include "util/memory_stream.h"
 #include "util/string_utils.h"
@@ -77,6 +78,19 @@ class Tools {
 
   // "#RRGGBB", "RRGGBBAA", "0x..." to a colour (alpha 255 unless eight digits give it).
   static engine::Color32 HexToColor(std::string_view strHex);
+
+  // Engine state (tools_engine.cpp). Reachability as the current engine's application reports
+  // it (the machine's interfaces when no engine runs): IsConnectNet is true unless not
+  // reachable, IsWifiConnect only for a local-area network.
+  static bool IsConnectNet();
+  static bool IsWifiConnect();
+  // The current engine's time scale: 0 pauses scaled time, 1 restores it.
+  static void SetTimeScaleZero();
+  static float GetTimeScale();
+  static void ResetTimeScale();
+  // Sets the object's layer; with includeChild also every descendant's, depth first, children in
+  // order. A null object is ignored.
+  static void SetLayer(engine::SceneObject* object, int layer, bool includeChild);
 
  private:
   static std::string NumberText(double v);
