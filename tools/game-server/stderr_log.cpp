@@ -15,9 +15,13 @@ void Line(const char* prefix, std::string_view message) {
 }  // namespace
 
 void LogUtils::Log(std::string_view message) { Line("D: ", message); }
+void LogUtils::Log(const char* message) { Line("D: ", message); }
 void LogUtils::LogWarning(std::string_view message) { Line("W: ", message); }
+void LogUtils::LogWarning(const char* message) { Line("W: ", message); }
 void LogUtils::LogError(std::string_view message) { Line("E: ", message); }
+void LogUtils::LogError(const char* message) { Line("E: ", message); }
 void LogUtils::LogException(std::string_view message) { Line("FAULT: ", message); }
+void LogUtils::LogException(const char* message) { Line("FAULT: ", message); }
 void LogUtils::LogException(const std::exception& e) { Line("FAULT: ", e.what()); }
 
 }  // namespace hotshell
