@@ -39,6 +39,8 @@ void CallBack(MonoObject* callback) {
 
 MonoString* Stack() { return NewString(ScriptDomain::CurrentStackTrace()); }
 
+void DropDomain() { DroppableDomain().reset(); }
+
 }  // namespace
 
 void EnsureRuntime() {
@@ -51,6 +53,7 @@ void EnsureRuntime() {
       Bind<&Fail>("Fixture.Native::Fail"),
       Bind<&CallBack>("Fixture.Native::CallBack"),
       Bind<&Stack>("Fixture.Native::Stack"),
+      Bind<&DropDomain>("Fixture.Native::DropDomain"),
   });
   started = true;
 }
@@ -72,5 +75,10 @@ long ResidentBytes() {
 }
 
 int DestroyedGuards() { return g_destroyed_guards; }
+
+std::shared_ptr<ScriptDomain>& DroppableDomain() {
+  static std::shared_ptr<ScriptDomain> domain;
+  return domain;
+}
 
 }  // namespace hotshell::runtime::testing

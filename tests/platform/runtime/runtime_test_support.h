@@ -19,6 +19,8 @@ void EnsureRuntime();
 std::shared_ptr<ScriptDomain> NewFixtureDomain(int version = 1);
 // Resident set size of the process, bytes.
 long ResidentBytes();
+// The domain that Native.DropDomain releases (the test's only holder of it).
+std::shared_ptr<ScriptDomain>& DroppableDomain();
 // Number of times a C++ object inside a failing internal call was destroyed.
 int DestroyedGuards();
 

@@ -348,6 +348,22 @@ TEST(ScriptDomainLifetime, HandlesOfAnUnloadedDomainGoEmpty) {
   EXPECT_EQ(kept.Get(), nullptr);
 }
 
+// Unloading a domain whose code is on the stack would crash: the unload waits until the code
+// has returned and the next domain is created.
+TEST(ScriptDomainLifetime, DomainReleasedByItsOwnScriptCodeUnloadsLater) {
+  testing::DroppableDomain() = NewFixtureDomain();
+  ScriptDomain* raw = testing::DroppableDomain().get();
+  std::weak_ptr<ScriptDomain> watch = testing::DroppableDomain();
+  MonoObject* text = raw->Invoke(raw->FindType("Fixture.Calls").FindMethod("DropAndContinue", 0), nullptr, nullptr);
+  EXPECT_EQ(ToUtf8(reinterpret_cast<MonoString*>(text)), "still running");
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(ScriptDomain::LiveCount(), 0);
+  auto next = NewFixtureDomain();  // unloads the retired one first
+  EXPECT_EQ(ScriptDomain::LiveCount(), 1);
+  ScriptMethod v = next->FindType("Fixture.Calls").FindMethod("Version", 0);
+  EXPECT_EQ(ToUtf8(reinterpret_cast<MonoString*>(next->Invoke(v, nullptr, nullptr))), "one");
+}
+
 TEST(ScriptDomainDebugger, OffByDefaultAndNothingListens) {
   auto domain = NewFixtureDomain();
   EXPECT_FALSE(domain->StartDebugService(56000));
