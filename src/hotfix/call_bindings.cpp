@@ -1,5 +1,6 @@
 #include "hotfix/call_bindings.h"
 
+#include "hotfix/bindings/download_bindings.h"
 #include "hotfix/bindings/hot_fix_abs_class_bindings.h"
 
 namespace hotshell {
@@ -9,6 +10,9 @@ void RegisterGeneratedCallBindings() {
   BindHotFixAbsClass();
   BindLogUtils();
   BindMethodManager();
+  BindDownLoadManager();
+  BindFileUtils();
+  BindPathUtils();
 }
 
 }  // namespace hotshell

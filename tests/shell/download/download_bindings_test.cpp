@@ -1,0 +1,94 @@
+// Script code using DownLoadManager, FileUtils and PathUtils through the call bindings, with the
+// real runtime, a real module and the loopback content server.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "content-server/content_server.h"
+#include "hotfix/method_manager.h"
+#include "platform/engine/app_paths.h"
+#include "platform/http/http_client.h"
+#include "platform/runtime/marshal.h"
+#include "shell/game_config.h"
+#include "shell/single_manager.h"
+
+namespace hotshell {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class DownloadBindingsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = fs::temp_directory_path() / ("download_bindings_test_" + std::to_string(::getpid()));
+    fs::create_directories(root_ / "content" / "m");
+    std::ofstream(root_ / "content" / "m" / "f.bin", std::ios::binary) << std::string(70000, '\x07');
+    engine::AppPaths::SetPersistentDataPath((root_ / "data").string());
+    SingleManager::Singleton()->Init();
+    GameConfig::Singleton()->SetMethodVersion("1.0");
+    fs::path module = MethodManager::ModulePath("download_mod", "1");
+    fs::create_directories(module.parent_path());
+    fs::copy_file(HOTSHELL_TEST_DOWNLOAD_MOD, module, fs::copy_options::overwrite_existing);
+    MethodManager::Singleton()->Init("download_mod", "1");
+  }
+  static void TearDownTestSuite() {
+    MethodManager::Singleton()->Clear();
+    fs::remove_all(root_);
+  }
+  void SetUp() override {
+    ASSERT_NE(MethodManager::Singleton()->AppDomain(), nullptr);
+    server_.emplace(root_ / "content");
+    server_->Start();
+  }
+
+  MonoObject* Call(const char* method, std::vector<void*> args = {}) {
+    auto& d = *MethodManager::Singleton()->AppDomain();
+    return d.Invoke(d.FindType("download_mod.Probe").FindMethod(method, static_cast<int>(args.size())), nullptr,
+                    args.empty() ? nullptr : args.data());
+  }
+  std::string CallText(const char* method) {
+    return runtime::ToUtf8(reinterpret_cast<MonoString*>(Call(method)));
+  }
+  void Download(const char* method, const std::string& url, std::optional<bool> resume) {
+    MonoString* u = runtime::NewString(url);
+    MonoBoolean r = resume.value_or(false);
+    if (resume) {
+      Call(method, {u, &r});
+    } else {
+      Call(method, {u});
+    }
+  }
+  bool LogHas(const std::string& part) { return CallText("Log").find(part) != std::string::npos; }
+
+  static inline fs::path root_;
+  std::optional<tools::ContentServer> server_;
+  http::HttpClient client_;
+};
+
+TEST_F(DownloadBindingsTest, ScriptDownloadsCallItsHandlers) {
+  Download("Download", server_->BaseUrl() + "/m/f.bin", true);
+  EXPECT_TRUE(LogHas("sent;"));
+  ASSERT_TRUE(client_.RunUntil([&] { return LogHas("complete"); }, 10s)) << CallText("Log");
+  EXPECT_TRUE(LogHas("complete 70000 7;"));
+  EXPECT_TRUE(LogHas("progress 70000/70000;"));
+  const std::string missing = server_->BaseUrl() + "/m/none.bin";
+  Download("Download", missing, false);
+  ASSERT_TRUE(client_.RunUntil([&] { return LogHas("failed"); }, 10s));
+  EXPECT_TRUE(LogHas("failed " + missing + ";"));
+}
+
+TEST_F(DownloadBindingsTest, AThrowingScriptHandlerIsLoggedAndTheClientGoesOn) {
+  Download("DownloadThrowing", server_->BaseUrl() + "/m/f.bin", std::nullopt);
+  ASSERT_TRUE(client_.RunUntil([&] { return LogHas("throwing;"); }, 10s));
+  EXPECT_EQ(client_.InFlight(), 0u);
+}
+
+TEST_F(DownloadBindingsTest, PathAndFileMembers) {
+  EXPECT_EQ(CallText("Paths"), "a/b/c|y|True|True");
+  EXPECT_EQ(CallText("Files"), "3|3|True|62|True");
+}
+
+}  // namespace
+}  // namespace hotshell
