@@ -94,6 +94,7 @@ void Engine::ForEachLiveComponent(Fn&& fn) {
 }
 
 void Engine::Tick() {
+  internal::CheckMainThread(owner_thread_, "Engine::Tick");
   time_.BeginFrame();
 
   input_.BeginFrame();
@@ -246,6 +247,7 @@ void Engine::StepRoutines() {
 // ---- objects --------------------------------------------------------------------------------
 
 SceneObject* Engine::CreateObject(std::string name) {
+  internal::CheckMainThread(owner_thread_, "Engine::CreateObject");
   std::shared_ptr<SceneObject> object(
       new SceneObject(*this, next_object_id_++, std::move(name), scenes_.activeSceneName()));
   objects_.push_back(object);
@@ -253,6 +255,7 @@ SceneObject* Engine::CreateObject(std::string name) {
 }
 
 void Engine::Destroy(SceneObject* object) {
+  internal::CheckMainThread(owner_thread_, "Engine::Destroy");
   if (object == nullptr || object->destroyed_) return;
   std::vector<SceneObject*> subtree;
   CollectSubtree(object, subtree);

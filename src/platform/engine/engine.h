@@ -30,6 +30,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/application.h"
@@ -168,7 +169,7 @@ class Engine {
   std::vector<FrameHook> hooks_;
   FrameHookId next_hook_id_ = 1;
   std::atomic<bool> quit_requested_ = false;
-  Engine* previous_current_ = nullptr;
+  std::thread::id owner_thread_ = std::this_thread::get_id();
 };
 
 }  // namespace hotshell::engine

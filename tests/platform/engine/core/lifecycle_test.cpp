@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/engine/engine.h"
 #include "recorder.h"
 
@@ -149,6 +151,19 @@ TEST_F(LifecycleTest, FindObjectsOfTypeSkipsInactiveAndDestroyed) {
   EXPECT_EQ(live->GetComponent<Recorder>(), r);
   EXPECT_EQ(r->TypeName(), "Recorder");
 }
+
+#ifndef NDEBUG
+TEST(EngineThreadCheckDeathTest, FrameOffTheMainThreadStopsDebugBuilds) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_DEATH(
+      {
+        Engine engine(std::make_shared<ManualClock>());
+        std::thread other([&engine] { engine.Tick(); });
+        other.join();
+      },
+      "off the main thread");
+}
+#endif
 
 TEST(EngineCurrent, IsTheLastLiveEngine) {
   Engine outer;
