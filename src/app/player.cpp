@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hotfix/method_manager.h"
 #include "platform/engine/app_paths.h"
+#include "platform/runtime/script_runtime.h"
 #include "platform/host/host_bridge.h"
 #include "shell/client_app.h"
 #include "shell/client_message_dis_patcher.h"
@@ -26,6 +28,8 @@ void Player::Setup() {
   if (!options_.dataDir.empty()) engine::AppPaths::SetPersistentDataPath(options_.dataDir);
   if (!options_.assetsDir.empty()) engine::AppPaths::SetStreamingAssetsPath(options_.assetsDir);
   engine_ = std::make_unique<engine::Engine>(clock_);
+  // The execution mode is fixed when the script runtime starts, before any module loads.
+  if (options_.interpreter) runtime::ScriptRuntime::Init(MethodManager::InterpreterRuntimeOptions());
 
   if (!options_.transcript.empty()) {
     transcript_ = std::make_unique<Transcript>(options_.transcript);

@@ -70,6 +70,8 @@ const std::vector<PlayerOptionRow>& PlayerOptionTable() {
        [](PlayerOptions& o, const std::string& v) { o.transcript = NonEmpty(v, "transcript"); }},
       {"send", "JSON", "host message to deliver after start-up (repeatable, in order)", true,
        [](PlayerOptions& o, const std::string& v) { o.sends.push_back(HostMessage(v)); }},
+      {"interpreter", "", "run script code in the interpreter instead of the JIT", false,
+       [](PlayerOptions& o, const std::string&) { o.interpreter = true; }},
       {"help", "", "print this help", false, [](PlayerOptions& o, const std::string&) { o.help = true; }},
   };
   return table;

@@ -30,6 +30,7 @@ struct PlayerOptions {
   double seconds = 0;     // 0: no time limit
   std::string transcript;             // file for the host traffic; "" writes none
   std::vector<std::string> sends;     // host messages to deliver after start-up, in order
+  bool interpreter = false;  // script code runs in the interpreter (no generated code)
   bool help = false;
   // Answers of the host functions ("GetResourceUrl" -> content URL); options may fill it.
   std::map<std::string, std::string> hostAnswers;
