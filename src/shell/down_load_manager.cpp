@@ -175,7 +175,7 @@ bool ParseContentRange(const std::string& value, int64_t& first, int64_t& total)
 }  // namespace
 
 DownLoadManager::~DownLoadManager() {
-  for (auto& weak : mSent) {
+  for (auto& [path, weak] : mActive) {
     if (auto request = weak.lock()) request->Abort();
   }
 }
@@ -233,9 +233,18 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   job->onFiled = std::move(onFiled);
   job->onDownloadProgress = std::move(onDownloadProgress);
   const std::string tempPath = PathUtils::TempPath();
+  job->tmpFilePath = PathUtils::CombinePath({tempPath, name});
+  // Two transfers appending to one temporary file would hand both callers a mix of two bodies.
+  if (auto it = mActive.find(job->tmpFilePath); it != mActive.end()) {
+    auto active = it->second.lock();
+    if (active && (active->State() == http::HttpRequestState::Queued ||
+                   active->State() == http::HttpRequestState::Processing)) {
+      throw std::logic_error("HttpDownLoad: a download into " + job->tmpFilePath + " is in flight");
+    }
+    mActive.erase(it);
+  }
   std::error_code ec;
   fs::create_directories(tempPath, ec);
-  job->tmpFilePath = PathUtils::CombinePath({tempPath, name});
   if (!bResume) RemoveQuietly(job->tmpFilePath);
   job->downloadedLenFilePath = job->tmpFilePath + "DownloadedLen";
   job->tottleLenFilePath = job->tmpFilePath + "TottleLen";
@@ -259,8 +268,7 @@ std::shared_ptr<HttpRequest> DownLoadManager::Start(const std::shared_ptr<Job>& 
   }
   job->checked = false;
   request->Send();
-  std::erase_if(mSent, [](const auto& w) { return w.expired(); });
-  mSent.push_back(request);
+  mActive[job->tmpFilePath] = request;
   return request;
 }
 

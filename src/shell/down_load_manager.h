@@ -22,9 +22,11 @@
 //   LogUtils::LogException first); onDownloadProgress(received, total). All on the main thread,
 //   all optional. After AbortDownLoad no handler runs.
 // - mDownLoading holds a request from HttpDownLoad until the end of its first handler run.
+// - One temporary file has one writer: while a download into it is in flight, another
+//   HttpDownLoad whose URL ends in the same last segment (the same URL included) is refused.
 // - Failures: HttpDownLoad throws std::invalid_argument when the URL's last segment is not one
 //   safe file name (empty, ".", "..", control characters), and std::logic_error when there is no
-//   HttpClient; nothing is written then.
+//   HttpClient or the temporary file is in use by a download in flight; nothing is written then.
 #pragma once
 
 #include <cstdint>
@@ -86,7 +88,8 @@ class DownLoadManager {
   void OnProgress(const Job& job, int64_t received, int64_t expected);
 
   std::map<std::string, std::shared_ptr<http::HttpRequest>> mDownLoading;
-  std::vector<std::weak_ptr<http::HttpRequest>> mSent;  // every request not known to have ended
+  // The request that writes each temporary file, by path: at most one at a time.
+  std::map<std::string, std::weak_ptr<http::HttpRequest>> mActive;
 };
 
 }  // namespace hotshell

@@ -293,6 +293,20 @@ TEST_F(DownLoadManagerTest, AbortWorksUntilTheFirstBatchIsStored) {
   EXPECT_FALSE(late.Ended());
 }
 
+TEST_F(DownLoadManagerTest, OneTemporaryFileHasOneWriterAtATime) {
+  faults_.Put("/other/f.bin", RandomBytes(1000, 2));
+  Outcome first, second;
+  Start(first, Url(), false);
+  EXPECT_THROW(Start(second, Url("/other/f.bin"), false), std::logic_error);
+  EXPECT_THROW(Start(second, Url(), true), std::logic_error);
+  ASSERT_TRUE(client_->RunUntil([&] { return first.Ended(); }, 10s));
+  EXPECT_EQ(first.bytes, file_);
+  EXPECT_EQ(Download(Url("/other/f.bin"), false).bytes, RandomBytes(1000, 2));
+  // An aborted download frees its file too.
+  Start(first, Url(), false)->Abort();
+  EXPECT_EQ(Download(Url(), false).bytes, file_);
+}
+
 TEST_F(DownLoadManagerTest, UrlsWithTheSameLastSegmentShareTheStoredPart) {
   faults_.Put("/other/f.bin", file_);
   const int64_t stored = InterruptedAttempt(2 * 65536 + 100);
