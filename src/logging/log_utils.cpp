@@ -287,10 +287,11 @@ void LogUtils::OutPutLog(std::string_view condition, std::string_view stackTrace
       std::unique_lock lock(s.locks[t]);
       if (s.rotations[t].load(std::memory_order_relaxed) == generation) {
         int n = s.count[t].fetch_add(1);  // counts even if the move fails
-        s.rotations[t].fetch_add(1, std::memory_order_release);
         MoveUnlocked(s.file_path[t],
                      StringUtils::LinkText({s.store_path, "/", engine::LogTypeName(type), "_",
                                             std::to_string(n), ".log"}));
+        // Only after the rename: a thread that reads the new number opens the new file.
+        s.rotations[t].fetch_add(1, std::memory_order_release);
       }
     }
   } catch (const std::system_error& error) {
