@@ -61,9 +61,9 @@ void BM_OutPutLog(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_RawOpenAppendCloseSize)->Threads(1)->Threads(4)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_LogError)->Threads(1)->Threads(4)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_OutPutLog)->Threads(1)->Threads(4)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RawOpenAppendCloseSize)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_LogError)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_OutPutLog)->Threads(1)->Threads(4)->UseRealTime();
 
 }  // namespace
 

@@ -1,49 +1,50 @@
 #include "platform/engine/log_message_event.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <exception>
 
 namespace hotshell::engine {
 
+LogMessageEvent::LogMessageEvent() {
+  lists_.push_back(std::make_unique<const std::vector<Handler>>());
+  current_.store(lists_.back().get(), std::memory_order_release);
+}
+
+LogMessageEvent::~LogMessageEvent() = default;
+
+void LogMessageEvent::Publish(std::vector<Handler> next) {
+  lists_.push_back(std::make_unique<const std::vector<Handler>>(std::move(next)));
+  current_.store(lists_.back().get(), std::memory_order_release);
+}
+
 void LogMessageEvent::Add(Handler handler) {
   if (handler == nullptr) return;
   std::lock_guard lock(mutex_);
-  handlers_.push_back(handler);
+  std::vector<Handler> next = *current_.load(std::memory_order_relaxed);
+  next.push_back(handler);
+  Publish(std::move(next));
 }
 
 void LogMessageEvent::Remove(Handler handler) {
   std::lock_guard lock(mutex_);
-  auto it = std::find(handlers_.rbegin(), handlers_.rend(), handler);
-  if (it != handlers_.rend()) handlers_.erase(std::next(it).base());
+  std::vector<Handler> next = *current_.load(std::memory_order_relaxed);
+  auto it = std::find(next.rbegin(), next.rend(), handler);
+  if (it == next.rend()) return;
+  next.erase(std::next(it).base());
+  Publish(std::move(next));
 }
 
 size_t LogMessageEvent::HandlerCount() const {
-  std::lock_guard lock(mutex_);
-  return handlers_.size();
+  return current_.load(std::memory_order_acquire)->size();
 }
 
 void LogMessageEvent::Raise(std::string_view condition, std::string_view stackTrace,
                             LogType type) const {
-  // Copy the handlers out so that none runs under the lock; a few fit without allocating.
-  std::array<Handler, 8> small{};
-  std::vector<Handler> large;
-  const Handler* begin = small.data();
-  size_t count = 0;
-  {
-    std::lock_guard lock(mutex_);
-    count = handlers_.size();
-    if (count <= small.size()) {
-      std::copy(handlers_.begin(), handlers_.end(), small.begin());
-    } else {
-      large = handlers_;
-      begin = large.data();
-    }
-  }
-  for (size_t i = 0; i < count; ++i) {
+  const std::vector<Handler>& handlers = *current_.load(std::memory_order_acquire);
+  for (Handler handler : handlers) {
     try {
-      begin[i](condition, stackTrace, type);
+      handler(condition, stackTrace, type);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "log handler failed: %s\n", e.what());
     } catch (...) {
