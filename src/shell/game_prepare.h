@@ -1,0 +1,92 @@
+// GamePrepare: the first scene's component that brings a script module to life.
+//
+// On the host's {"funName":"ForceInit","methodName":...} it reloads the configuration, asks the
+// host for the content server ("GetResourceUrl"), downloads "methodversion.xml", downloads the
+// module when the server's version differs from the stored one (or nothing is stored), checks
+// and stores it under archive/<client>/<module>/method/<version>/, hands it to MethodManager and
+// loads the scene "Start". A failed download falls back to the stored module; otherwise the host
+// gets "OnUnityInitFailed" with the reason (UpdateFaildType value name, " ", detail).
+//
+// Safety: the module name from the host, the version from the downloaded file and the file
+// names taken from the URLs must each be one safe path segment (IsSafePathSegment), or the
+// update fails with the matching reason before anything is written. A downloaded module is
+// checked before it is stored, and the stored module again before it is loaded
+// (UpdateModuleVerifier: sha256 attribute of the "version" element, and a detached Ed25519
+// signature "<module>.bytes.sig" when the build carries a signing key).
+//
+// Owner: the engine (a component of the "_Prepare" scene). Thread: main thread; download
+// handlers run from the HTTP client's poll. mIsUpdateing guards against overlapping requests
+// and is cleared at every end of the flow. Failures never throw out of its callbacks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "shell/client_message_dis_patcher.h"
+#include "shell/update_module_verifier.h"
+#include "shell/update_observer.h"
+
+namespace hotshell {
+
+class GamePrepare : public engine::Component {
+ public:
+  enum class UpdateFaildType : std::int32_t {
+    url_error = 0,
+    versionfile_error = 1,
+    methodfile_error = 2,
+    exception_error = 3,
+  };
+  static const char* ToString(UpdateFaildType type);
+
+  std::string TypeName() const override { return "GamePrepare"; }
+  void Awake() override;
+  void OnDestroy() override;
+
+  // The listener registered with ClientMessageDisPatcher.
+  void ClientCallBack(const std::string& param);
+
+  bool IsUpdateing() const { return mIsUpdateing; }
+  const std::string& MethodName() const { return mStrMethodName; }
+  // Not owned; may be null. Must outlive the update it watches.
+  void SetObserver(UpdateObserver* observer) { observer_ = observer; }
+  // The checks applied to downloaded and stored modules; UpdateModuleVerifier::ForBuild() unless
+  // set (a host or test that ships its own signing key).
+  void SetModuleVerifier(UpdateModuleVerifier verifier) { verifier_ = std::move(verifier); }
+
+ private:
+  using Bytes = std::vector<std::uint8_t>;
+
+  void UpdateMethod();
+  void OnVersionFile(const std::string& url, const Bytes& versionBytes);
+  void OnModule(const std::string& url, const std::string& server, const Bytes& versionBytes,
+                const std::optional<std::string>& sha256, const Bytes& module);
+  void StoreModule(const std::string& server, const Bytes& versionBytes, const Bytes& module, const Bytes* signature);
+  bool NeedUpdate(const std::string& strServerVersion);
+  bool localHasFile(int type, std::string& version);
+  void OnUpdateSuccessed(const std::string& serverVersion);
+  void OnUpdateFailed(UpdateFaildType type, const std::string& param);
+  void ReportFailure(const std::string& reason, bool logLine);
+  // Throws when the stored module of `version` must not be loaded.
+  void CheckStoredModule(const std::string& version);
+  void Download(const std::string& url, std::function<void(const std::string&, const Bytes&)> onComplete,
+                std::function<void(const std::string&)> onFailed, bool reportProgress);
+
+  std::string LocalVersionFile() const;
+  std::string LocalModuleFile(const std::string& version) const;
+
+  std::string mStrMethodName;
+  bool mIsUpdateing = false;
+  std::string baseUrl_;
+  ClientMessageDisPatcher::Listener listener_;
+  UpdateOutcome::Source source_ = UpdateOutcome::Source::kStored;
+  std::string fallbackReason_;
+  UpdateObserver* observer_ = nullptr;
+  UpdateModuleVerifier verifier_ = UpdateModuleVerifier::ForBuild();
+};
+
+}  // namespace hotshell

@@ -1,0 +1,33 @@
+// UpdateObserver: lets the program that runs the shell watch the module update (the player's
+// progress display and exit summary). Optional; GamePrepare works the same without one.
+//
+// Called on the main thread from GamePrepare. Implementations must not throw.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace hotshell {
+
+// How an update ended.
+struct UpdateOutcome {
+  enum class Source { kNone, kDownloaded, kStored };
+  bool succeeded = false;  // MethodManager loaded the module and the start scene was requested
+  std::string module;
+  std::string version;
+  // kDownloaded: this run stored a new module; kStored: the module was already on local storage
+  // (up to date, or a fallback after a failed download).
+  Source source = Source::kNone;
+  // The reason text sent to the host, or the warning of a fallback; "" otherwise.
+  std::string reason;
+};
+
+class UpdateObserver {
+ public:
+  virtual ~UpdateObserver() = default;
+  // Module download progress: bytes received so far and the expected total (0 when unknown).
+  virtual void OnModuleProgress(int64_t downloaded, int64_t total) {}
+  virtual void OnUpdateFinished(const UpdateOutcome& outcome) {}
+};
+
+}  // namespace hotshell
