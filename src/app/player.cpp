@@ -28,6 +28,13 @@ void Player::Setup() {
   if (!options_.dataDir.empty()) engine::AppPaths::SetPersistentDataPath(options_.dataDir);
   if (!options_.assetsDir.empty()) engine::AppPaths::SetStreamingAssetsPath(options_.assetsDir);
   engine_ = std::make_unique<engine::Engine>(clock_);
+  if (options_.window) {
+    if (!options_.screenshot.empty() && options_.frames <= 0) {
+      throw OptionError("--screenshot needs --frames N (the frame to capture)");
+    }
+    window_ = std::make_unique<engine::Window>(*engine_);
+    if (!options_.screenshot.empty()) window_->ScreenshotAtFrame(options_.frames, options_.screenshot);
+  }
   // The execution mode is fixed when the script runtime starts, before any module loads.
   if (options_.interpreter) runtime::ScriptRuntime::Init(MethodManager::InterpreterRuntimeOptions());
 
@@ -69,11 +76,18 @@ void Player::Start() {
   for (const auto& message : options_.sends) DeliverToShell(message);
 }
 
-int64_t Player::RunLoop() { return engine_->Run(options_.frames, options_.seconds); }
+int64_t Player::RunLoop() {
+  const int64_t ran = engine_->Run(options_.frames, options_.seconds);
+  if (window_ && !options_.screenshot.empty() && !window_->screenshotWritten()) {
+    throw std::runtime_error("the screenshot " + options_.screenshot + " was not written");
+  }
+  return ran;
+}
 
 void Player::Cleanup() {
   if (cleaned_up_ || !engine_) return;
   cleaned_up_ = true;
+  window_.reset();
   engine_->Shutdown();
   host::HostBridge::SetBackend(nullptr);
   host::HostBridge::SetObserver(nullptr);

@@ -13,6 +13,7 @@
 #include "app/player_options.h"
 #include "app/transcript.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/window/window.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/jni_host.h"
 
@@ -42,6 +43,7 @@ class Player {
   PlayerOptions options_;
   std::shared_ptr<engine::Clock> clock_;
   std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::Window> window_;  // --window; destroyed before the engine
   std::unique_ptr<Transcript> transcript_;
   std::shared_ptr<host::DesktopHost> desktop_;
   std::shared_ptr<host::JniHost> jni_;

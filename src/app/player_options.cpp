@@ -72,6 +72,13 @@ const std::vector<PlayerOptionRow>& PlayerOptionTable() {
        [](PlayerOptions& o, const std::string& v) { o.sends.push_back(HostMessage(v)); }},
       {"interpreter", "", "run script code in the interpreter instead of the JIT", false,
        [](PlayerOptions& o, const std::string&) { o.interpreter = true; }},
+      {"window", "", "open a window and draw the UI meshes and the immediate GUI every frame", false,
+       [](PlayerOptions& o, const std::string&) { o.window = true; }},
+      {"screenshot", "FILE", "write a PNG of frame N (the last one, with --frames N); opens a window", false,
+       [](PlayerOptions& o, const std::string& v) {
+         o.screenshot = NonEmpty(v, "screenshot");
+         o.window = true;
+       }},
       {"help", "", "print this help", false, [](PlayerOptions& o, const std::string&) { o.help = true; }},
   };
   return table;

@@ -31,6 +31,8 @@ struct PlayerOptions {
   std::string transcript;             // file for the host traffic; "" writes none
   std::vector<std::string> sends;     // host messages to deliver after start-up, in order
   bool interpreter = false;  // script code runs in the interpreter (no generated code)
+  bool window = false;       // open a window and draw the UI every frame (else headless)
+  std::string screenshot;    // PNG of the last frame (--frames N); implies a window
   bool help = false;
   // Answers of the host functions ("GetResourceUrl" -> content URL); options may fill it.
   std::map<std::string, std::string> hostAnswers;
