@@ -15,7 +15,9 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/runtime/marshal.h"
+#include "platform/tween/tween.h"
 #include "shell/client_app.h"
+#include "shell/client_message_dis_patcher.h"
 #include "shell/game_config.h"
 #include "shell/single_manager.h"
 
@@ -212,6 +214,31 @@ TEST_F(MethodManagerTest, ClientAppDrivesTheModuleAndItsRoutine) {
   EXPECT_TRUE(HasLine(":step 3"));
   engine.Shutdown();
   EXPECT_TRUE(HasLine(":OnDestory"));
+}
+
+// Leaving the module: cleared names, no tweens, and both root objects destroyed at the end of the
+// frame (the dispatcher's first).
+TEST_F(MethodManagerTest, OnExitMethodClearsAndDestroysTheRootObjects) {
+  Store("core_mod", "1", Fixture(1));
+  manager_->Init("core_mod", "1");
+  auto clock = std::make_shared<engine::ManualClock>();
+  engine::Engine engine(clock);
+  engine::SceneObject* dispatcher = engine.CreateObject("dispatcher");
+  dispatcher->AddComponent<ClientMessageDisPatcher>();
+  engine::SceneObject* root = engine.CreateObject("root");
+  root->AddComponent<ClientApp>();
+  bool tween_ran = false;
+  engine::Tween::DelayedCall(0, [&] { tween_ran = true; });
+
+  manager_->OnExitMethod();
+  EXPECT_EQ(manager_->GetMethodName(), "");
+  EXPECT_EQ(engine::Tween::ActiveCount(), 0);
+  engine.Tick();
+  EXPECT_FALSE(tween_ran);
+  EXPECT_TRUE(HasLine(":OnDestory"));
+  EXPECT_EQ(ClientApp::Singleton(), nullptr);
+  EXPECT_EQ(engine.FindObjectByName("dispatcher"), nullptr);
+  EXPECT_EQ(engine.FindObjectByName("root"), nullptr);
 }
 
 // The sample module runs its whole first life: lifecycle calls and a three-frame routine.
