@@ -33,6 +33,10 @@ class SingletonMono : public engine::Component {
     T* found = nullptr;
     {
       std::lock_guard lock(mInstanceLock);
+      // An instance whose destruction is pending counts as absent.
+      if (instance != nullptr && (instance->isDestroyed() || instance->gameObject()->isDestroyed())) {
+        instance = nullptr;
+      }
       if (instance == nullptr) {
         engine::Engine* engine = engine::Engine::Current();
         if (engine == nullptr) throw std::logic_error("SingletonMono: no engine is running");

@@ -136,6 +136,8 @@ void Engine::Tick() {
 
 int64_t Engine::Run(int64_t frames, double seconds) {
   const bool paced = dynamic_cast<const SteadyClock*>(clock_.get()) != nullptr;
+  // Only a steady clock moves by itself: any other clock needs a frame limit to end the loop.
+  if (!paced && frames <= 0) throw std::invalid_argument("Engine::Run: a manual clock needs a frame limit");
   const double start = clock_->Now();
   int64_t ran = 0;
   while (!quit_requested_) {

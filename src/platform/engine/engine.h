@@ -65,7 +65,8 @@ class Engine {
   void Tick();
   // Ticks while the engine is not asked to quit, at most `frames` frames (0: no limit) and until
   // `seconds` of real time have passed (0: no limit), pacing frames to Application targetFrameRate
-  // when the clock is a steady clock. Returns the number of frames run.
+  // when the clock is a steady clock. Returns the number of frames run. With any other clock a
+  // frame limit is required (std::invalid_argument): nothing else would end the loop.
   int64_t Run(int64_t frames, double seconds);
   // Any thread: asks Run to stop after the current frame.
   void RequestQuit() { quit_requested_ = true; }

@@ -34,7 +34,7 @@ TweenState& State() {
   return state;
 }
 
-void Advance();
+void Advance(Engine& engine);
 
 Engine& Bound() {
   Engine* engine = Engine::Current();
@@ -43,7 +43,7 @@ Engine& Bound() {
   if (s.engine_serial != engine->serial()) {
     s.engine_serial = engine->serial();
     s.calls.clear();
-    engine->AddFrameHook(FrameStage::Update, Advance);
+    engine->AddFrameHook(FrameStage::Update, [engine] { Advance(*engine); });
   }
   return *engine;
 }
@@ -52,10 +52,12 @@ double NowFor(Engine& engine, Tween::TimeMode mode) {
   return mode == Tween::TimeMode::Scaled ? engine.time().time() : engine.time().unscaledTime();
 }
 
-void Advance() {
-  Engine* engine = Engine::Current();
+// Runs in the Update stage of the engine the service was bound to; a hook left on an engine
+// the service has since left does nothing.
+void Advance(Engine& bound) {
+  Engine* engine = &bound;
   TweenState& s = State();
-  if (engine == nullptr || engine->serial() != s.engine_serial) return;
+  if (engine->serial() != s.engine_serial) return;
   const int64_t frame = engine->time().frameCount();
   std::vector<DelayedAction*> due;
   for (auto& c : s.calls) {

@@ -11,6 +11,7 @@ struct FirstOfTwo : SingletonMono<FirstOfTwo> {};
 struct Created : SingletonMono<Created> {};
 struct Destroyed : SingletonMono<Destroyed> {};
 struct Forced : SingletonMono<Forced> {};
+struct Dying : SingletonMono<Dying> {};
 struct Counting : SingletonMono<Counting> {
   int inits = 0;
   void Init() override {
@@ -61,6 +62,16 @@ TEST_F(SingletonMonoTest, ForceDestroyLetsTheNextReadMakeANewInstance) {
   Forced* second = Forced::Singleton();
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(second->gameObject()->isDestroyed());
+}
+
+TEST_F(SingletonMonoTest, InstanceWhoseObjectIsBeingDestroyedCountsAsAbsent) {
+  Dying* first = Dying::Singleton();
+  first->gameObject()->Destroy();
+  Dying* second = Dying::Singleton();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  Frame();
+  EXPECT_EQ(Dying::Singleton(), second) << "the replaced instance's destruction does not end the singleton";
 }
 
 }  // namespace

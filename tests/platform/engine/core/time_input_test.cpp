@@ -38,6 +38,13 @@ TEST_F(TimeTest, LongFrameIsClampedAndFixedStepsAreBounded) {
   EXPECT_EQ(Time::Current().frameCount(), engine_.time().frameCount());
 }
 
+TEST_F(TimeTest, RunStopsAtFrameLimitAndManualClockNeedsOne) {
+  EXPECT_EQ(engine_.Run(4, 0), 4);
+  EXPECT_THROW(engine_.Run(0, 1.0), std::invalid_argument) << "a manual clock never reaches a time limit";
+  engine_.RequestQuit();
+  EXPECT_EQ(engine_.Run(4, 0), 0);
+}
+
 using InputTest = EngineTest;
 
 TEST_F(InputTest, EdgesHoldForOneFrame) {
