@@ -2,6 +2,8 @@
 
 #include "hotfix/bindings/download_bindings.h"
 #include "hotfix/bindings/hot_fix_abs_class_bindings.h"
+#include "hotfix/bindings/net_bindings.h"
+#include "hotfix/bindings/timer_bindings.h"
 
 namespace hotshell {
 
@@ -13,6 +15,10 @@ void RegisterGeneratedCallBindings() {
   BindDownLoadManager();
   BindFileUtils();
   BindPathUtils();
+  BindSocketClient();
+  BindTcpMessages();
+  BindTimerManager();
+  BindTimeLine();
 }
 
 }  // namespace hotshell

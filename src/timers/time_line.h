@@ -25,7 +25,7 @@ class TimeLine;
 using TimeCallback = std::shared_ptr<const std::function<void(TimeLine&)>>;
 TimeCallback MakeTimeCallback(std::function<void(TimeLine&)> fn);
 
-class TimeLine {
+class TimeLine : public std::enable_shared_from_this<TimeLine> {
  public:
   TimeLine(uint64_t lineId, int64_t currentDate, int64_t beginDate, int64_t duration, bool useRealTime,
            bool useMillisecond, TimeCallback callback);

@@ -1,0 +1,211 @@
+#include "hotfix/bindings/net_bindings.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/reflection.h>
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
+
+#include "hotfix/script_value_marshal.h"
+#include "net/socket_client.h"
+#include "platform/runtime/internal_call.h"
+#include "platform/runtime/marshal.h"
+#include "platform/runtime/script_delegate.h"
+#include "platform/runtime/script_domain.h"
+#include "platform/runtime/script_error.h"
+#include "platform/runtime/script_type.h"
+
+namespace hotshell {
+namespace {
+
+using google::protobuf::FieldDescriptor;
+using google::protobuf::Message;
+using runtime::ScriptError;
+using runtime::ScriptErrorKind;
+
+// What a script message's m_Handle points at.
+struct MessageBox {
+  std::shared_ptr<Message> message;
+};
+
+int64_t Box(std::shared_ptr<Message> message) {
+  return static_cast<int64_t>(reinterpret_cast<intptr_t>(new MessageBox{std::move(message)}));
+}
+
+const std::shared_ptr<Message>& MessageOf(int64_t handle) {
+  if (handle == 0) throw std::invalid_argument("the message object has been released");
+  return reinterpret_cast<MessageBox*>(static_cast<intptr_t>(handle))->message;
+}
+
+const FieldDescriptor& FieldOf(const Message& message, int32_t number) {
+  const FieldDescriptor* field = message.GetDescriptor()->FindFieldByNumber(number);
+  if (field == nullptr || field->is_repeated()) {
+    throw std::invalid_argument(message.GetTypeName() + " has no field " + std::to_string(number));
+  }
+  return *field;
+}
+
+// ProtoMessage
+
+int64_t Create(int32_t kind) {
+  switch (kind) {
+    case 1: return Box(std::make_shared<CSAuthMessage>());
+    case 2: return Box(std::make_shared<CSCommandMessage>());
+    case 3: return Box(std::make_shared<Param>());
+    case 4: return Box(std::make_shared<SCCommonMessage>());
+    case 5: return Box(std::make_shared<SCPushMessage>());
+  }
+  throw std::invalid_argument("no message kind " + std::to_string(kind));
+}
+
+void Release(int64_t handle) { delete reinterpret_cast<MessageBox*>(static_cast<intptr_t>(handle)); }
+
+int64_t GetNumber(int64_t handle, int32_t number) {
+  const Message& m = *MessageOf(handle);
+  const FieldDescriptor& f = FieldOf(m, number);
+  switch (f.cpp_type()) {
+    case FieldDescriptor::CPPTYPE_INT32: return m.GetReflection()->GetInt32(m, &f);
+    case FieldDescriptor::CPPTYPE_UINT32: return m.GetReflection()->GetUInt32(m, &f);
+    default: throw std::invalid_argument(f.full_name() + " is not a number");
+  }
+}
+
+void SetNumber(int64_t handle, int32_t number, int64_t value) {
+  Message& m = *MessageOf(handle);
+  const FieldDescriptor& f = FieldOf(m, number);
+  switch (f.cpp_type()) {
+    case FieldDescriptor::CPPTYPE_INT32: return m.GetReflection()->SetInt32(&m, &f, static_cast<int32_t>(value));
+    case FieldDescriptor::CPPTYPE_UINT32: return m.GetReflection()->SetUInt32(&m, &f, static_cast<uint32_t>(value));
+    default: throw std::invalid_argument(f.full_name() + " is not a number");
+  }
+}
+
+MonoString* GetText(int64_t handle, int32_t number) {
+  const Message& m = *MessageOf(handle);
+  const FieldDescriptor& f = FieldOf(m, number);
+  if (f.cpp_type() != FieldDescriptor::CPPTYPE_STRING) throw std::invalid_argument(f.full_name() + " is not a string");
+  if (!m.GetReflection()->HasField(m, &f)) return nullptr;
+  return runtime::NewString(m.GetReflection()->GetString(m, &f));
+}
+
+void SetText(int64_t handle, int32_t number, MonoString* value) {
+  Message& m = *MessageOf(handle);
+  const FieldDescriptor& f = FieldOf(m, number);
+  if (f.cpp_type() != FieldDescriptor::CPPTYPE_STRING) throw std::invalid_argument(f.full_name() + " is not a string");
+  if (value == nullptr) return m.GetReflection()->ClearField(&m, &f);  // absent, not ""
+  m.GetReflection()->SetString(&m, &f, runtime::ToUtf8(value));
+}
+
+MonoString* BodyText(int64_t handle) { return runtime::NewString(TcpMessage::BodyText(MessageOf(handle).get())); }
+
+void SetParams(int64_t handle, MonoArray* params) {
+  auto* command = dynamic_cast<CSCommandMessage*>(MessageOf(handle).get());
+  if (command == nullptr) throw std::invalid_argument("not a CSCommandMessage");
+  command->clear_param();
+  const size_t n = params == nullptr ? 0 : mono_array_length(params);
+  for (size_t i = 0; i < n; ++i) {
+    int64_t h = mono_array_get(params, int64_t, i);
+    if (h == 0) throw std::invalid_argument("CSCommandMessage.param holds null");
+    auto* param = dynamic_cast<Param*>(MessageOf(h).get());
+    if (param == nullptr) throw std::invalid_argument("CSCommandMessage.param holds a message that is not a Param");
+    *command->add_param() = *param;
+  }
+}
+
+// SocketClient
+
+SocketClient& Client() {
+  SocketClient* client = SocketClient::Singleton();
+  if (client == nullptr) throw ScriptError(ScriptErrorKind::kInvalidOperation, "no SocketClient");
+  return *client;
+}
+
+std::shared_ptr<runtime::ScriptDomain> RequireDomain() {
+  runtime::ScriptDomain* domain = runtime::ScriptDomain::Current();
+  if (domain == nullptr) throw ScriptError(ScriptErrorKind::kInvalidOperation, "no script domain");
+  return domain->shared_from_this();
+}
+
+SocketClient::Action ActionOf(const std::shared_ptr<runtime::ScriptDomain>& domain, MonoObject* d) {
+  if (d == nullptr) return nullptr;
+  runtime::ScriptDelegate script = runtime::ScriptDelegate::FromManaged(domain, d);
+  return script.AsFunction<void()>();
+}
+
+MonoBoolean HasInstance() { return SocketClient::Singleton() != nullptr; }
+
+MonoBoolean Connect(MonoObject*, MonoString* url, int32_t port, MonoObject* successAction, MonoObject* failedAction,
+                    MonoObject* disPatcherAction) {
+  SocketClient& client = Client();
+  auto domain = RequireDomain();
+  SocketClient::DispatcherAction dispatcher;
+  if (disPatcherAction != nullptr) {
+    runtime::ScriptDelegate script = runtime::ScriptDelegate::FromManaged(domain, disPatcherAction);
+    script.CheckKind(runtime::DelegateKind{{"TcpMessage"}, ""});
+    dispatcher = [script](const std::shared_ptr<TcpMessage>& message) {
+      void* args[1] = {NewScriptTcpMessage(*script.Domain(), *message)};
+      script.InvokeRaw(args);
+    };
+  }
+  return client.Connect(runtime::ToUtf8(url), port, ActionOf(domain, successAction), ActionOf(domain, failedAction),
+                        std::move(dispatcher));
+}
+
+void SendFrame(int32_t messageId, int64_t body) {
+  std::shared_ptr<Message> message = body == 0 ? nullptr : MessageOf(body);
+  Client().SendMessage(TcpMessage(static_cast<TcpMessage::MessageId>(messageId), std::move(message)));
+}
+
+void Close(MonoObject*) { Client().Close(); }
+
+void SetField(MonoObject* obj, const char* name, void* value) {
+  MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(obj), name);
+  if (field == nullptr) throw ScriptError(ScriptErrorKind::kMissingMember, std::string("TcpMessage has no field ") + name);
+  mono_field_set_value(obj, field, value);
+}
+
+}  // namespace
+
+MonoObject* NewScriptTcpMessage(runtime::ScriptDomain& domain, const TcpMessage& message) {
+  runtime::DomainScope scope(domain.Raw());
+  runtime::ScriptType type = domain.FindType("TcpMessage");
+  if (!type) throw ScriptError(ScriptErrorKind::kMissingMember, "no script type TcpMessage");
+  MonoObject* body = nullptr;
+  if (message.message) {
+    body = NewShellHandle(domain, message.message->GetDescriptor()->name(), Box(message.message));
+  }
+  MonoObject* obj = mono_object_new(domain.Raw(), type.Raw());
+  if (obj == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "out of script memory");
+  int32_t id = static_cast<int32_t>(message.messageId);
+  SetField(obj, "messageId", &id);
+  SetField(obj, "message", body);
+  return obj;
+}
+
+void BindTcpMessages() {
+  runtime::RegisterInternalCalls({
+      runtime::Bind<&Create>("ProtoMessage::Create"),
+      runtime::Bind<&Release>("ProtoMessage::Release"),
+      runtime::Bind<&GetNumber>("ProtoMessage::GetNumber"),
+      runtime::Bind<&SetNumber>("ProtoMessage::SetNumber"),
+      runtime::Bind<&GetText>("ProtoMessage::GetText"),
+      runtime::Bind<&SetText>("ProtoMessage::SetText"),
+      runtime::Bind<&BodyText>("ProtoMessage::BodyText"),
+      runtime::Bind<&SetParams>("ProtoMessage::SetParams"),
+  });
+}
+
+void BindSocketClient() {
+  runtime::RegisterInternalCalls({
+      runtime::Bind<&HasInstance>("SocketClient::HasInstance"),
+      runtime::Bind<&Connect>("SocketClient::Connect"),
+      runtime::Bind<&SendFrame>("SocketClient::SendFrame"),
+      runtime::Bind<&Close>("SocketClient::Close"),
+  });
+}
+
+}  // namespace hotshell

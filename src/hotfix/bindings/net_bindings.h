@@ -1,0 +1,32 @@
+// Call bindings of the game-server connection (managed/ShellApi/Net.cs): SocketClient and the
+// message classes CSAuthMessage, CSCommandMessage, Param, SCCommonMessage, SCPushMessage.
+//
+// A script message object holds a native message through a handle box (its m_Handle) that the
+// object's finalizer releases; TcpMessage is a plain script class that the bindings read and
+// build. Received messages reach the script dispatcher callback as new TcpMessage objects inside
+// SocketClient::Update.
+// Thread: main thread, except the release of a box, which the script finalizer thread runs.
+// Failures: a released or foreign handle and a body that is not a message class raise
+// ArgumentException in the calling script code; a dispatcher callback's exception passes on to
+// the root component's per-frame guard.
+#pragma once
+
+#include <memory>
+
+#include <mono/metadata/object.h>
+
+#include "net/tcp_message.h"
+
+namespace hotshell::runtime {
+class ScriptDomain;
+}
+
+namespace hotshell {
+
+void BindSocketClient();
+void BindTcpMessages();
+
+// A new script TcpMessage for `message`: the id and, for a body, a new object of its class.
+MonoObject* NewScriptTcpMessage(runtime::ScriptDomain& domain, const TcpMessage& message);
+
+}  // namespace hotshell

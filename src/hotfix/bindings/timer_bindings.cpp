@@ -1,0 +1,180 @@
+#include "hotfix/bindings/timer_bindings.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include "hotfix/script_value_marshal.h"
+#include "platform/runtime/internal_call.h"
+#include "platform/runtime/script_delegate.h"
+#include "platform/runtime/script_domain.h"
+#include "platform/runtime/script_error.h"
+#include "platform/runtime/script_type.h"
+#include "timers/timer_manager.h"
+
+namespace hotshell {
+namespace {
+
+using runtime::ScriptError;
+using runtime::ScriptErrorKind;
+
+// What a script TimeLine's m_Handle points at.
+struct LineBox {
+  std::shared_ptr<TimeLine> line;
+};
+
+TimeLine& LineOf(int64_t handle) {
+  if (handle == 0) throw std::invalid_argument("the TimeLine object has been released");
+  return *reinterpret_cast<LineBox*>(static_cast<intptr_t>(handle))->line;
+}
+
+// The script object of each line per domain, held weakly so script code decides its life. A
+// live object keeps its line alive, so a line's address is not reused while its entry is valid.
+struct ScriptLines {
+  std::map<std::pair<MonoDomain*, const TimeLine*>, uint32_t> weak;  // GC weak handles
+  // Callbacks added from script code: the line, the script delegate and the shell callback.
+  struct Added {
+    std::weak_ptr<TimeLine> line;
+    runtime::ScriptDelegate script;
+    TimeCallback callback;
+  };
+  std::vector<Added> added;
+};
+
+ScriptLines& Lines() {
+  static ScriptLines* lines = new ScriptLines();  // main thread only
+  return *lines;
+}
+
+MonoObject* ScriptLineOf(runtime::ScriptDomain& domain, const std::shared_ptr<TimeLine>& line) {
+  ScriptLines& lines = Lines();
+  auto key = std::make_pair(domain.Raw(), line.get());
+  auto it = lines.weak.find(key);
+  if (it != lines.weak.end()) {
+    if (MonoObject* alive = mono_gchandle_get_target(it->second)) return alive;
+    mono_gchandle_free(it->second);
+    lines.weak.erase(it);
+  }
+  auto* box = new LineBox{line};
+  MonoObject* obj = NewShellHandle(domain, "TimeLine", static_cast<int64_t>(reinterpret_cast<intptr_t>(box)));
+  lines.weak[key] = mono_gchandle_new_weakref(obj, false);
+  return obj;
+}
+
+std::shared_ptr<runtime::ScriptDomain> RequireDomain() {
+  runtime::ScriptDomain* domain = runtime::ScriptDomain::Current();
+  if (domain == nullptr) throw ScriptError(ScriptErrorKind::kInvalidOperation, "no script domain");
+  return domain->shared_from_this();
+}
+
+TimerManager& Manager() {
+  TimerManager* manager = TimerManager::Singleton();
+  if (manager == nullptr) throw ScriptError(ScriptErrorKind::kInvalidOperation, "no TimerManager");
+  return *manager;
+}
+
+// Drops the records of lines that are gone.
+void Prune() {
+  std::erase_if(Lines().added, [](const ScriptLines::Added& a) { return a.line.expired(); });
+}
+
+// TimerManager
+
+MonoBoolean HasInstance() { return TimerManager::Singleton() != nullptr; }
+
+MonoObject* RegisterLine(uint64_t lineId, int64_t currentDate, int64_t beginDate, int64_t duration,
+                         MonoBoolean useRealTime, MonoBoolean useMillisecond, MonoObject* callback) {
+  TimerManager& manager = Manager();
+  auto domain = RequireDomain();
+  runtime::ScriptDelegate script;
+  TimeCallback native;
+  if (callback != nullptr) {
+    script = runtime::ScriptDelegate::FromManaged(domain, callback);
+    script.CheckKind(runtime::DelegateKind{{"TimeLine"}, ""});
+    native = MakeTimeCallback([script](TimeLine& line) {
+      std::shared_ptr<TimeLine> shared = line.weak_from_this().lock();
+      void* args[1] = {shared ? ScriptLineOf(*script.Domain(), shared) : nullptr};
+      script.InvokeRaw(args);
+    });
+  }
+  // An id that is registered already returns that line without adding the callback.
+  bool existing = lineId != 0 && manager.FindLine(lineId) != nullptr;
+  std::shared_ptr<TimeLine> line =
+      manager.RegisterLine(lineId, currentDate, beginDate, duration, useRealTime != 0, useMillisecond != 0, native);
+  if (native && !existing) {
+    Prune();
+    Lines().added.push_back({line, script, native});
+  }
+  return ScriptLineOf(*domain, line);
+}
+
+void UnRegisterLine(int64_t handle) {
+  if (handle == 0) return;
+  Manager().UnRegisterLine(reinterpret_cast<LineBox*>(static_cast<intptr_t>(handle))->line);
+}
+
+void UnRegisterId(uint64_t lineId) { Manager().UnRegisterLine(lineId); }
+
+void Clear() { Manager().ClearLines(); }
+
+// TimeLine
+
+void Release(int64_t handle) { delete reinterpret_cast<LineBox*>(static_cast<intptr_t>(handle)); }
+
+void SetCallbackInterval(int64_t handle, int32_t value) { LineOf(handle).SetCallbackInterval(value); }
+
+int64_t GetCountdown(int64_t handle) { return LineOf(handle).Countdown(); }
+
+MonoBoolean IsEnd(int64_t handle) { return LineOf(handle).IsEnd(); }
+
+void RemoveCallback(int64_t handle, MonoObject* callback) {
+  TimeLine& line = LineOf(handle);
+  if (callback == nullptr) return;
+  auto domain = RequireDomain();
+  // Object.Equals, dispatched to the delegate's own override.
+  runtime::ScriptMethod equals(mono_class_get_method_from_name(mono_get_object_class(), "Equals", 1));
+  auto& added = Lines().added;
+  // The last one added with an equal delegate goes, as a multicast removal takes it.
+  for (auto it = added.rbegin(); it != added.rend(); ++it) {
+    std::shared_ptr<TimeLine> owner = it->line.lock();
+    if (owner.get() != &line) continue;
+    void* args[1] = {callback};
+    MonoObject* same = domain->Invoke(equals, it->script.Object(), args);
+    if (same != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(same))) {
+      line.RemoveCallback(it->callback);
+      added.erase(std::next(it).base());
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void BindTimerManager() {
+  runtime::RegisterInternalCalls({
+      runtime::Bind<&HasInstance>("TimerManager::HasInstance"),
+      runtime::Bind<&RegisterLine>("TimerManager::RegisterLine"),
+      runtime::Bind<&UnRegisterLine>("TimerManager::UnRegisterLine"),
+      runtime::Bind<&UnRegisterId>("TimerManager::UnRegisterId"),
+      runtime::Bind<&Clear>("TimerManager::Clear"),
+  });
+}
+
+void BindTimeLine() {
+  runtime::RegisterInternalCalls({
+      runtime::Bind<&Release>("TimeLine::Release"),
+      runtime::Bind<&SetCallbackInterval>("TimeLine::SetCallbackInterval"),
+      runtime::Bind<&GetCountdown>("TimeLine::GetCountdown"),
+      runtime::Bind<&IsEnd>("TimeLine::IsEnd"),
+      runtime::Bind<&RemoveCallback>("TimeLine::RemoveCallback"),
+  });
+}
+
+}  // namespace hotshell
