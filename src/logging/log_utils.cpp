@@ -220,27 +220,32 @@ void LogUtils::AddLogInConsole(LogType type, std::string_view context) {
 }
 
 // ---- the four log calls -----------------------------------------------------------------------
-void LogUtils::Log(std::string_view message) {
-  if (!mIsShowLog.load(std::memory_order_relaxed)) return;
-  std::string text = ConsoleText("D/[ClientLog]:", message);
-  engine::Console::Log(text);
-  AddLogInConsole(LogType::Log, text);
+namespace {
+
+// Writes the prefixed text to the engine console at `type` and hands it to the on-screen console.
+void Emit(std::string_view prefix, LogType type, std::string_view message) {
+  std::string text = ConsoleText(prefix, message);
+  engine::Console::Write(type, text, {});
+  LogUtils::AddLogInConsole(type, text);
 }
-void LogUtils::Log(const char* message) { Log(std::string_view(Required(message))); }
+
+}  // namespace
+
+void LogUtils::Log(std::string_view message) {
+  if (mIsShowLog.load(std::memory_order_relaxed)) Emit("D/[ClientLog]:", LogType::Log, message);
+}
+void LogUtils::Log(const char* message) {
+  if (mIsShowLog.load(std::memory_order_relaxed)) Log(std::string_view(Required(message)));
+}
 
 void LogUtils::LogWarning(std::string_view message) {
-  if (!mIsShowLog.load(std::memory_order_relaxed)) return;
-  std::string text = ConsoleText("W/[ClientLog]:", message);
-  engine::Console::LogWarning(text);
-  AddLogInConsole(LogType::Warning, text);
+  if (mIsShowLog.load(std::memory_order_relaxed)) Emit("W/[ClientLog]:", LogType::Warning, message);
 }
-void LogUtils::LogWarning(const char* message) { LogWarning(std::string_view(Required(message))); }
+void LogUtils::LogWarning(const char* message) {
+  if (mIsShowLog.load(std::memory_order_relaxed)) LogWarning(std::string_view(Required(message)));
+}
 
-void LogUtils::LogError(std::string_view message) {
-  std::string text = ConsoleText("E/[ClientLog]:", message);
-  engine::Console::LogError(text);
-  AddLogInConsole(LogType::Error, text);
-}
+void LogUtils::LogError(std::string_view message) { Emit("E/[ClientLog]:", LogType::Error, message); }
 void LogUtils::LogError(const char* message) { LogError(std::string_view(Required(message))); }
 
 void LogUtils::LogException(std::string_view message) {

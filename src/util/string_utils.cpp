@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 #include <system_error>
+#include <type_traits>
 
 #include "logging/log_utils.h"
 #include "util/base64.h"
@@ -242,66 +243,54 @@ bool StringUtils::StringToBool(std::string_view str) {
   return false;
 }
 
+namespace {
+
+template <class T>
+std::optional<T> ReadNumber(std::string_view text) {
+  if constexpr (std::is_same_v<T, float>) {
+    return internal::ParseFloat(text);
+  } else if constexpr (std::is_same_v<T, double>) {
+    return internal::ParseDouble(text);
+  } else if constexpr (std::is_signed_v<T>) {
+    auto v = internal::ParseSigned(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    return v ? std::optional<T>(static_cast<T>(*v)) : std::nullopt;
+  } else {
+    auto v = internal::ParseUnsigned(text, std::numeric_limits<T>::max());
+    return v ? std::optional<T>(static_cast<T>(*v)) : std::nullopt;
+  }
+}
+
+// `empty` for empty text; the value; or, logging `error` and the text, 0.
+template <class T>
+T Convert(std::string_view str, T empty, std::string_view error) {
+  if (str.empty()) return empty;
+  std::optional<T> v = ReadNumber<T>(str);
+  if (!v) {
+    LogFailure(error, str);
+    return T{};
+  }
+  return *v;
+}
+
+}  // namespace
+
 int32_t StringUtils::StringToInt(std::string_view str) {
-  if (str.empty()) return -1;
-  auto v = internal::ParseSigned(str, std::numeric_limits<int32_t>::min(),
-                                 std::numeric_limits<int32_t>::max());
-  if (!v) {
-    LogFailure("StringToInt error from ", str);
-    return 0;
-  }
-  return static_cast<int32_t>(*v);
+  return Convert<int32_t>(str, -1, "StringToInt error from ");
 }
-
 uint32_t StringUtils::StringToUInt(std::string_view str) {
-  if (str.empty()) return std::numeric_limits<uint32_t>::max();
-  auto v = internal::ParseUnsigned(str, std::numeric_limits<uint32_t>::max());
-  if (!v) {
-    LogFailure("StringToUInt error from ", str);
-    return 0;
-  }
-  return static_cast<uint32_t>(*v);
+  return Convert<uint32_t>(str, std::numeric_limits<uint32_t>::max(), "StringToUInt error from ");
 }
-
 int64_t StringUtils::StringToLong(std::string_view str) {
-  if (str.empty()) return -1;
-  auto v = internal::ParseSigned(str, std::numeric_limits<int64_t>::min(),
-                                 std::numeric_limits<int64_t>::max());
-  if (!v) {
-    LogFailure("StringToLong error from ", str);
-    return 0;
-  }
-  return *v;
+  return Convert<int64_t>(str, -1, "StringToLong error from ");
 }
-
 uint64_t StringUtils::StringToULong(std::string_view str) {
-  if (str.empty()) return std::numeric_limits<uint64_t>::max();
-  auto v = internal::ParseUnsigned(str, std::numeric_limits<uint64_t>::max());
-  if (!v) {
-    LogFailure("StringToULong error from ", str);
-    return 0;
-  }
-  return *v;
+  return Convert<uint64_t>(str, std::numeric_limits<uint64_t>::max(), "StringToULong error from ");
 }
-
 float StringUtils::StringToFloat(std::string_view str) {
-  if (str.empty()) return -1.0f;
-  auto v = internal::ParseFloat(str);
-  if (!v) {
-    LogFailure("StringToFloat error from ", str);
-    return 0.0f;
-  }
-  return *v;
+  return Convert<float>(str, -1.0f, "StringToFloat error from ");
 }
-
 double StringUtils::StringToDouble(std::string_view str) {
-  if (str.empty()) return -1.0;
-  auto v = internal::ParseDouble(str);
-  if (!v) {
-    LogFailure("StringToDouble error from ", str);
-    return 0.0;
-  }
-  return *v;
+  return Convert<double>(str, -1.0, "StringToDouble error from ");
 }
 
 engine::Vector3 StringUtils::StringToVector3(std::string_view str) {
