@@ -1,18 +1,22 @@
-// Downloads one 256 MiB file from the loopback content server, with DownLoadManager (streamed
-// through temp/ in 64 KiB fragments, then read whole, as the update flow does) and with
-// `curl -s -o FILE` in the same run. Reported: bytes per second of each, and for ours the largest
-// batch the HTTP client held and the peak resident memory growth against the file's size.
+// Downloads one 256 MiB file from the content server (its own process, on loopback), with
+// DownLoadManager (streamed through temp/ in 64 KiB fragments, then read whole, as the update
+// flow does) and with `curl -s -o FILE` in the same run. Reported: bytes per second of each, and
+// for ours the growth of this process's peak resident memory in units of the file's size (the
+// whole body in memory at the end is 1.0; what streaming held on top of it is the rest).
 //
 //   build/.../bench/http/download_bench [--size_mib=N]
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
-#include "content-server/content_server.h"
 #include "platform/engine/app_paths.h"
 #include "platform/http/http_client.h"
 #include "shell/down_load_manager.h"
@@ -26,7 +30,7 @@ size_t g_size = 256u << 20;
 
 struct Setup {
   fs::path dir;
-  std::unique_ptr<hotshell::tools::ContentServer> server;
+  pid_t server = 0;
   std::string url;
   Setup() {
     dir = fs::temp_directory_path() / ("download_bench_" + std::to_string(::getpid()));
@@ -42,12 +46,25 @@ struct Setup {
     }
     out.close();
     hotshell::engine::AppPaths::SetPersistentDataPath((dir / "data").string());
-    server = std::make_unique<hotshell::tools::ContentServer>(dir / "root");
-    server->Start();
-    url = server->BaseUrl() + "/m/big.bin";
+    // The server prints "serving DIR at URL" once it listens.
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) std::abort();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    std::string root = (dir / "root").string();
+    char* argv[] = {const_cast<char*>(HOTSHELL_CONTENT_SERVER), root.data(), nullptr};
+    if (posix_spawn(&server, HOTSHELL_CONTENT_SERVER, &actions, nullptr, argv, environ) != 0) std::abort();
+    ::close(pipe_fds[1]);
+    std::string line;
+    char c;
+    while (::read(pipe_fds[0], &c, 1) == 1 && c != '\n') line += c;
+    ::close(pipe_fds[0]);
+    url = line.substr(line.rfind(' ') + 1) + "/m/big.bin";
   }
   ~Setup() {
-    server.reset();
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
     fs::remove_all(dir);
   }
 };
