@@ -48,6 +48,10 @@ inline MonoDomain* g_current_domain = nullptr;
 inline MonoDomain* CurrentDomain() { return internal::g_current_domain; }
 void SetCurrentDomain(MonoDomain* domain);
 
+// Debug builds check that script code is entered on the thread that started the runtime.
+bool OnRuntimeThread();
+#define HOTSHELL_ASSERT_RUNTIME_THREAD() assert(::hotshell::runtime::OnRuntimeThread() && "script runtime used off the main thread")
+
 template <class Sig>
 class MethodThunk;
 
@@ -69,6 +73,7 @@ class MethodThunk<R(A...)> {
   explicit operator bool() const { return fn_ != nullptr; }
 
   R operator()(MonoObject* self, A... args) const {
+    HOTSHELL_ASSERT_RUNTIME_THREAD();
     MonoDomain* previous = CurrentDomain();
     assert(previous == mono_domain_get() && "domain switched outside SetCurrentDomain");
     if (previous != domain_) SetCurrentDomain(domain_);

@@ -69,6 +69,7 @@ const std::shared_ptr<ScriptDomain>& ScriptDelegate::Domain() const { return sta
 MonoObject* ScriptDelegate::Object() const { return state_ ? state_->object.Get() : nullptr; }
 
 MonoObject* ScriptDelegate::InvokeRaw(void** args) const {
+  HOTSHELL_ASSERT_RUNTIME_THREAD();
   if (!state_) throw ScriptError(ScriptErrorKind::kNullReference, "empty script callback");
   MonoObject* target = state_->object.Get();
   if (target == nullptr) throw ScriptError(ScriptErrorKind::kInvalidOperation, "script callback is gone");

@@ -112,6 +112,7 @@ DomainScope::~DomainScope() {
 }
 
 std::shared_ptr<ScriptDomain> ScriptDomain::Create(std::string_view friendly_name) {
+  HOTSHELL_ASSERT_RUNTIME_THREAD();
   ScriptRuntime::Require();
   ReleaseRetired();
   return std::shared_ptr<ScriptDomain>(new ScriptDomain(friendly_name));
@@ -155,6 +156,7 @@ void ScriptDomain::ReleaseRetired() {
 int ScriptDomain::LiveCount() { return static_cast<int>(LiveDomains().size()); }
 
 MonoAssembly* ScriptDomain::LoadAssembly(std::span<const uint8_t> image, std::string_view name, AssemblyRole role) {
+  HOTSHELL_ASSERT_RUNTIME_THREAD();
   if (image.empty()) throw ScriptError(ScriptErrorKind::kBadImage, "empty assembly image: " + std::string(name));
   DomainScope scope(domain_);
   // The runtime caches images by name: a unique name per load makes new bytes count.
@@ -214,6 +216,7 @@ bool ScriptDomain::IsScriptMethod(ScriptMethod method) const {
 }
 
 ScriptObject ScriptDomain::New(std::string_view full_name) {
+  HOTSHELL_ASSERT_RUNTIME_THREAD();
   ScriptType type = FindType(full_name);
   if (!type) throw ScriptError(ScriptErrorKind::kMissingMember, "no loaded class named " + std::string(full_name));
   if (type.IsAbstract() || type.IsInterface()) {
@@ -274,6 +277,7 @@ void ScriptDomain::ThrowNotOfType(std::string_view name, const char* cxx_type) {
 }
 
 MonoObject* ScriptDomain::Invoke(ScriptMethod method, MonoObject* self, void** args) {
+  HOTSHELL_ASSERT_RUNTIME_THREAD();
   if (!method) throw ScriptError(ScriptErrorKind::kMissingMember, "invoke of a missing method");
   DomainScope scope(domain_);
   MonoMethod* m = method.Raw();

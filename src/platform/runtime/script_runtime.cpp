@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <mono/jit/jit.h>
 #include <mono/metadata/assembly.h>
@@ -17,6 +18,7 @@ namespace hotshell::runtime {
 namespace {
 
 ScriptRuntime* g_runtime = nullptr;
+std::thread::id g_runtime_thread;
 
 bool SameOptions(const RuntimeOptions& a, const RuntimeOptions& b) {
   return a.mode == b.mode && a.interpreter_lib_dir == b.interpreter_lib_dir && a.debugger_port == b.debugger_port;
@@ -72,7 +74,10 @@ ScriptRuntime::ScriptRuntime(const RuntimeOptions& options) : options_(options) 
   root_ = mono_jit_init_version("hotshell", "v4.0.30319");
   if (root_ == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "script runtime failed to start");
   SetCurrentDomain(root_);
+  g_runtime_thread = std::this_thread::get_id();
 }
+
+bool OnRuntimeThread() { return g_runtime == nullptr || std::this_thread::get_id() == g_runtime_thread; }
 
 MonoImage* ScriptRuntime::Corlib() const { return mono_get_corlib(); }
 
