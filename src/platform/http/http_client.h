@@ -4,9 +4,11 @@
 // Contract
 // - Owner: whoever starts the shell (the player, a test, a benchmark) creates exactly one and
 //   keeps it for as long as requests may be sent; the newest live instance is Current(). Its
-//   owner calls Poll() once per frame (the shell does so from its root component). Destroying
-//   the client aborts every request still in flight, without callbacks.
+//   owner calls Poll() once per frame, for example from an engine frame hook:
+//     engine.AddFrameHook(engine::FrameStage::Update, [&client] { client.Poll(); });
+//   Destroying the client aborts every request still in flight, without callbacks.
 // - Thread: Send/Abort/Poll/Wait/SetProxy on the thread that created the client. Not thread-safe.
+//   Poll/Wait/RunUntil are not to be called from inside a request callback.
 // - Poll(): moves transfers forward without blocking and runs the callbacks that are due.
 //   A poll keeps pumping while data flows, up to its time budget (SetPollBudget, default 4 ms),
 //   so a fast download is not limited to two fragments per frame.
