@@ -324,23 +324,36 @@ void LogUtils::FileMove(const std::string& sourceFileName, const std::string& de
   if (::stat(sourceFileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   size_t slash = destFileName.rfind('/');
   if (slash != std::string::npos && slash > 0) DirectoryCreate(destFileName.substr(0, slash));
-  LogFileLock* lock = GetLogLocker(sourceFileName);
-  std::unique_lock<LogFileLock> guard;
-  if (lock != nullptr) guard = std::unique_lock<LogFileLock>(*lock);
+  int t = LogFileIndex(sourceFileName);
+  if (t < 0) {
+    MoveUnlocked(sourceFileName, destFileName);
+    return;
+  }
+  LogState& s = State();
+  std::unique_lock lock(s.locks[t]);
   MoveUnlocked(sourceFileName, destFileName);
+  s.rotations[t].fetch_add(1, std::memory_order_release);  // appenders open the new file
 }
 
-LogFileLock* LogUtils::GetLogLocker(std::string_view fileName) {
+namespace {
+
+// The log type whose file `fileName` is (directly in the log directory), or -1.
+int LogFileIndex(std::string_view fileName) {
   LogState& s = State();
   size_t slash = fileName.rfind('/');
-  if (slash == std::string_view::npos) return nullptr;
-  std::string_view dir = fileName.substr(0, slash);
+  if (slash == std::string_view::npos || fileName.substr(0, slash) != s.store_path) return -1;
   std::string_view name = fileName.substr(slash + 1);
-  if (dir != s.store_path) return nullptr;
   for (int t = 0; t < engine::kLogTypeCount; ++t) {
-    if (name == kLockNames[t]) return &s.locks[t];
+    if (name == kLockNames[t]) return t;
   }
-  return nullptr;
+  return -1;
+}
+
+}  // namespace
+
+LogFileLock* LogUtils::GetLogLocker(std::string_view fileName) {
+  int t = LogFileIndex(fileName);
+  return t < 0 ? nullptr : &State().locks[t];
 }
 
 const std::string& LogUtils::LogStorePath() { return State().store_path; }
