@@ -27,6 +27,8 @@ struct TweenState {
   int capacity = 0;
   TweenId next_id = 1;
   std::vector<DelayedAction> calls;
+  std::vector<DelayedAction>* batch = nullptr;  // the calls being run by Advance, if any
+  size_t batch_next = 0;                        // index of the call running now
 };
 
 TweenState& State() {
@@ -54,33 +56,32 @@ double NowFor(Engine& engine, Tween::TimeMode mode) {
 
 // Runs in the Update stage of the engine the service was bound to; a hook left on an engine
 // the service has since left does nothing.
-void Advance(Engine& bound) {
-  Engine* engine = &bound;
+void Advance(Engine& engine) {
   TweenState& s = State();
-  if (engine->serial() != s.engine_serial) return;
-  const int64_t frame = engine->time().frameCount();
-  std::vector<DelayedAction*> due;
-  for (auto& c : s.calls) {
-    if (c.made_in_frame < frame && NowFor(*engine, c.mode) >= c.due) due.push_back(&c);
-  }
-  if (due.empty()) return;
-  std::stable_sort(due.begin(), due.end(), [](const DelayedAction* a, const DelayedAction* b) {
-    return a->due != b->due ? a->due < b->due : a->id < b->id;
+  if (engine.serial() != s.engine_serial || s.calls.empty()) return;
+  const int64_t frame = engine.time().frameCount();
+  auto not_due = [&](const DelayedAction& c) {
+    return c.made_in_frame >= frame || NowFor(engine, c.mode) < c.due;
+  };
+  auto first_due = std::stable_partition(s.calls.begin(), s.calls.end(), not_due);
+  if (first_due == s.calls.end()) return;
+  std::vector<DelayedAction> batch(std::make_move_iterator(first_due), std::make_move_iterator(s.calls.end()));
+  s.calls.erase(first_due, s.calls.end());
+  std::sort(batch.begin(), batch.end(), [](const DelayedAction& a, const DelayedAction& b) {
+    return a.due != b.due ? a.due < b.due : a.id < b.id;
   });
-  std::vector<TweenId> order;
-  for (auto* c : due) order.push_back(c->id);
-  // Each call is taken out just before it runs, so an action that cancels a later one wins.
-  for (TweenId id : order) {
-    auto it = std::find_if(s.calls.begin(), s.calls.end(), [id](const DelayedAction& c) { return c.id == id; });
-    if (it == s.calls.end()) continue;
-    auto action = std::move(it->action);
-    s.calls.erase(it);
+  // The batch stays cancellable while it runs: an action may cancel a later one.
+  s.batch = &batch;
+  for (s.batch_next = 0; s.batch_next < batch.size(); ++s.batch_next) {
+    auto action = std::move(batch[s.batch_next].action);
+    if (!action) continue;  // cancelled
     try {
       action();
     } catch (...) {
       Engine::ReportFailure("Tween delayed call", std::current_exception());
     }
   }
+  s.batch = nullptr;
 }
 
 }  // namespace
@@ -111,16 +112,34 @@ TweenId Tween::DelayedCall(double seconds, std::function<void()> action, TimeMod
 }
 
 bool Tween::Cancel(TweenId id) {
-  auto& calls = State().calls;
-  return std::erase_if(calls, [id](const DelayedAction& c) { return c.id == id; }) > 0;
+  TweenState& s = State();
+  if (std::erase_if(s.calls, [id](const DelayedAction& c) { return c.id == id; }) > 0) return true;
+  if (s.batch == nullptr) return false;
+  for (size_t i = s.batch_next + 1; i < s.batch->size(); ++i) {
+    if ((*s.batch)[i].id == id && (*s.batch)[i].action) {
+      (*s.batch)[i].action = nullptr;
+      return true;
+    }
+  }
+  return false;
 }
 
-void Tween::CancelAll() { State().calls.clear(); }
+void Tween::CancelAll() {
+  TweenState& s = State();
+  s.calls.clear();
+  if (s.batch == nullptr) return;
+  for (size_t i = s.batch_next + 1; i < s.batch->size(); ++i) (*s.batch)[i].action = nullptr;
+}
 
 int Tween::ActiveCount() {
   Engine* engine = Engine::Current();
-  if (engine == nullptr || engine->serial() != State().engine_serial) return 0;
-  return static_cast<int>(State().calls.size());
+  TweenState& s = State();
+  if (engine == nullptr || engine->serial() != s.engine_serial) return 0;
+  int pending = static_cast<int>(s.calls.size());
+  if (s.batch != nullptr) {
+    for (size_t i = s.batch_next + 1; i < s.batch->size(); ++i) pending += (*s.batch)[i].action ? 1 : 0;
+  }
+  return pending;
 }
 
 }  // namespace hotshell::engine

@@ -60,6 +60,10 @@ TEST_F(TweenTest, CancelAndCancelAllAndCancellingFromAnotherAction) {
   victim = Tween::DelayedCall(0.125, [this] { log_.push_back("victim"); });
   Frame(0.25);
   EXPECT_TRUE(log_.empty());
+  Tween::DelayedCall(0.125, [] { Tween::CancelAll(); });
+  Tween::DelayedCall(0.125, [this] { log_.push_back("after CancelAll"); });
+  Frame(0.25);
+  EXPECT_TRUE(log_.empty());
   Tween::DelayedCall(0.125, [this] { log_.push_back("b"); });
   Tween::CancelAll();
   Frame(0.25);
