@@ -20,7 +20,6 @@ struct Guard {
 };
 
 int32_t Add(int32_t a, int32_t b) { return a + b; }
-MonoString* Echo(MonoString* s) { return NewString(ToUtf8(s)); }
 
 // The message picks the kind of C++ failure, so one binding covers the whole table of cases.
 void Fail(MonoString* message) {
@@ -49,7 +48,6 @@ void EnsureRuntime() {
   ScriptRuntime::Init(TestRuntimeOptions());
   RegisterInternalCalls({
       Bind<&Add>("Fixture.Native::Add"),
-      Bind<&Echo>("Fixture.Native::Echo"),
       Bind<&Fail>("Fixture.Native::Fail"),
       Bind<&CallBack>("Fixture.Native::CallBack"),
       Bind<&Stack>("Fixture.Native::Stack"),
