@@ -55,6 +55,18 @@ LogState& State() {
   return state;
 }
 
+// The log type whose file `fileName` is (directly in the log directory), or -1.
+int LogFileIndex(std::string_view fileName) {
+  LogState& s = State();
+  size_t slash = fileName.rfind('/');
+  if (slash == std::string_view::npos || fileName.substr(0, slash) != s.store_path) return -1;
+  std::string_view name = fileName.substr(slash + 1);
+  for (int t = 0; t < engine::kLogTypeCount; ++t) {
+    if (name == kLockNames[t]) return t;
+  }
+  return -1;
+}
+
 std::system_error Errno(std::string_view what, const std::string& path) {
   int error = errno;  // before anything below can change it
   return std::system_error(error, std::generic_category(), std::string(what) + " " + path);
@@ -334,22 +346,6 @@ void LogUtils::FileMove(const std::string& sourceFileName, const std::string& de
   MoveUnlocked(sourceFileName, destFileName);
   s.rotations[t].fetch_add(1, std::memory_order_release);  // appenders open the new file
 }
-
-namespace {
-
-// The log type whose file `fileName` is (directly in the log directory), or -1.
-int LogFileIndex(std::string_view fileName) {
-  LogState& s = State();
-  size_t slash = fileName.rfind('/');
-  if (slash == std::string_view::npos || fileName.substr(0, slash) != s.store_path) return -1;
-  std::string_view name = fileName.substr(slash + 1);
-  for (int t = 0; t < engine::kLogTypeCount; ++t) {
-    if (name == kLockNames[t]) return t;
-  }
-  return -1;
-}
-
-}  // namespace
 
 LogFileLock* LogUtils::GetLogLocker(std::string_view fileName) {
   int t = LogFileIndex(fileName);
