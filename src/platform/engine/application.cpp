@@ -24,7 +24,7 @@ bool IsCarrierInterface(std::string_view name) {
 
 }  // namespace
 
-bool Application::isDevelopmentBuild() const { return build::kDevelopmentBuild; }
+bool Application::isDevelopmentBuild() const { return development_build_.value_or(build::kDevelopmentBuild); }
 
 NetworkReachability Application::internetReachability() const {
   if (reachability_override_) return *reachability_override_;

@@ -32,8 +32,9 @@ class Application {
   int targetFrameRate() const { return target_frame_rate_; }
   void SetTargetFrameRate(int fps) { target_frame_rate_ = fps; }
 
-  // Reads the build's development flag (settable at run time through build_flags.h).
+  // The development-build flag: the build setting, unless set at run time (tests, the player).
   bool isDevelopmentBuild() const;
+  void SetDevelopmentBuild(bool on) { development_build_ = on; }
 
   NetworkReachability internetReachability() const;
   // Fixes the reachability (tests, hosts that know better); nullopt returns to the interfaces.
@@ -49,6 +50,7 @@ class Application {
  private:
   int target_frame_rate_ = -1;
   std::optional<NetworkReachability> reachability_override_;
+  std::optional<bool> development_build_;
 };
 
 }  // namespace hotshell::engine

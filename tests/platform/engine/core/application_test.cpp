@@ -34,6 +34,8 @@ TEST(ApplicationTest, MachineHasLoopbackAndOverrideWins) {
   Application app;
   app.OverrideReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
   EXPECT_EQ(app.internetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
+  app.SetDevelopmentBuild(!app.isDevelopmentBuild());
+  EXPECT_NE(app.isDevelopmentBuild(), Application().isDevelopmentBuild()) << "the run-time setting wins";
 }
 
 }  // namespace
