@@ -151,6 +151,12 @@ HttpClient::~HttpClient() {
 
 HttpClient* HttpClient::Current() { return g_current; }
 
+void HttpClient::CheckThread() const {
+#ifndef NDEBUG
+  if (std::this_thread::get_id() != owner_) throw std::logic_error("HttpClient used from another thread");
+#endif
+}
+
 size_t HttpClient::InFlight() const { return transfers_.size(); }
 
 HttpClient::Transfer* HttpClient::Find(const HttpRequest& request) {
@@ -161,6 +167,7 @@ HttpClient::Transfer* HttpClient::Find(const HttpRequest& request) {
 }
 
 void HttpClient::Send(const std::shared_ptr<HttpRequest>& request) {
+  CheckThread();
   if (!request) throw std::invalid_argument("HttpClient::Send: null request");
   if (request->state_ != HttpRequestState::Initial) throw std::logic_error("HttpClient::Send: request sent already");
   const std::string& uri = request->Uri();
@@ -263,6 +270,7 @@ void HttpClient::Remove(Transfer& t) {
 }
 
 void HttpClient::Abort(HttpRequest& request) {
+  CheckThread();
   Transfer* t = Find(request);
   if (t == nullptr) {
     if (request.client_ == this) {  // aborted from the batch run that precedes a failure
@@ -406,6 +414,7 @@ bool HttpClient::PumpOnce() {
 }
 
 void HttpClient::Poll() {
+  CheckThread();
   const auto start = SteadyClock::now();
   while (PumpOnce()) {
     if (transfers_.empty() || SteadyClock::now() - start >= poll_budget_) break;
@@ -413,6 +422,7 @@ void HttpClient::Poll() {
 }
 
 void HttpClient::Wait(std::chrono::milliseconds timeout) {
+  CheckThread();
   for (auto& t : transfers_) {
     if (t->HasDue()) return;
   }

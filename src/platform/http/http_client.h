@@ -8,7 +8,8 @@
 //     engine.AddFrameHook(engine::FrameStage::Update, [&client] { client.Poll(); });
 //   Destroying the client aborts every request still in flight, without callbacks.
 // - Thread: Send/Abort/Poll/Wait/SetProxy on the thread that created the client. Not thread-safe.
-//   Poll/Wait/RunUntil are not to be called from inside a request callback.
+//   Poll/Wait/RunUntil are not to be called from inside a request callback. Debug builds check
+//   the thread and throw std::logic_error on a call from another one.
 // - Poll(): moves transfers forward without blocking and runs the callbacks that are due.
 //   A poll keeps pumping while data flows, up to its time budget (SetPollBudget, default 4 ms),
 //   so a fast download is not limited to two fragments per frame.
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/http/http_request.h"
@@ -59,6 +61,7 @@ class HttpClient {
 
  private:
   struct Transfer;
+  void CheckThread() const;
   bool PumpOnce();  // one perform + delivery round; true when any data or event moved
   void Finish(Transfer& t, int curl_result);
   void Remove(Transfer& t);
@@ -70,6 +73,7 @@ class HttpClient {
   std::chrono::microseconds poll_budget_{4000};
   HttpClient* previous_current_ = nullptr;
   bool aborted_in_last_batch_ = false;
+  std::thread::id owner_ = std::this_thread::get_id();
 };
 
 }  // namespace hotshell::http

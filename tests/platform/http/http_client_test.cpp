@@ -309,6 +309,10 @@ TEST_F(HttpClientTest, MisuseThrowsAndAThrowingHandlerEndsItsRequest) {
   EXPECT_TRUE(thrown);
   EXPECT_EQ(req->State(), HttpRequestState::Aborted);
   EXPECT_EQ(client_.InFlight(), 0u);
+#ifndef NDEBUG
+  std::thread other([&] { EXPECT_THROW(client_.Poll(), std::logic_error); });
+  other.join();
+#endif
 }
 
 }  // namespace
