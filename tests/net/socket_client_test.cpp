@@ -255,6 +255,30 @@ TEST_F(SocketClientTest, FailingHandlerLeavesTheRestQueued) {
   EXPECT_EQ(received[1]->messageId, Id::SCCOMMONMESSAGE);
 }
 
+TEST_F(SocketClientTest, ConnectThatDoesNotCompleteGivesUpAfterFiveSeconds) {
+  // A listener whose backlog is full: the kernel leaves further connects pending.
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  socklen_t len = sizeof(addr);
+  getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  int occupant = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(connect(occupant, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Connect(ntohs(addr.sin_port)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_EQ(client.connected(), -1);  // closed again
+  Frame();
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(successes, 0);
+  close(occupant);
+  close(listener);
+}
+
 TEST_F(SocketClientTest, AddressForms) {
   struct Case {
     std::string url;
