@@ -3,7 +3,6 @@
 #include <httplib.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -54,31 +53,13 @@ ContentServer::ContentServer(fs::path root) : root_(std::move(root)) {}
 
 ContentServer::~ContentServer() { Stop(); }
 
-std::string ContentServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-void ContentServer::AddRecord(Record r) {
-  std::lock_guard lock(mutex_);
-  records_.push_back(std::move(r));
-}
-
-std::vector<ContentServer::Record> ContentServer::Requests() const {
-  std::lock_guard lock(mutex_);
-  return records_;
-}
-
-void ContentServer::ClearRequests() {
-  std::lock_guard lock(mutex_);
-  records_.clear();
-}
-
 int ContentServer::Start(int port) {
-  if (server_) throw std::runtime_error("ContentServer: started already");
+  if (started_) throw std::runtime_error("ContentServer: started already");
   std::error_code ec;
   fs::path canonical_root = fs::canonical(root_, ec);
   if (ec) throw std::runtime_error("ContentServer: no such directory: " + root_.string());
-  server_ = std::make_unique<httplib::Server>();
-  auto& svr = *server_;
-  svr.set_keep_alive_max_count(100);
+  started_ = true;
+  auto& svr = listener_.Server();
 
   auto echo = [this](const httplib::Request& req, httplib::Response& res) {
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
@@ -157,24 +138,9 @@ int ContentServer::Start(int port) {
   };
   svr.Get(R"(/.*)", serve_file);
 
-  port_ = port == 0 ? svr.bind_to_any_port("127.0.0.1") : (svr.bind_to_port("127.0.0.1", port) ? port : -1);
-  if (port_ <= 0) {
-    server_.reset();
-    port_ = 0;
-    throw std::runtime_error("ContentServer: cannot bind 127.0.0.1:" + std::to_string(port));
-  }
-  thread_ = std::thread([&svr] { svr.listen_after_bind(); });
-  return port_;
+  return listener_.Listen(port);
 }
 
-void ContentServer::Stop() {
-  if (!server_) return;
-  // stop() only takes effect once the listener runs; wait (bounded) for it to have started.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!server_->is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-  server_->stop();
-  if (thread_.joinable()) thread_.join();
-  server_.reset();
-}
+void ContentServer::Stop() { listener_.StopListening(); }
 
 }  // namespace hotshell::tools

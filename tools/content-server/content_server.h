@@ -4,6 +4,7 @@
 // Contract
 // - Owner: the program or test that creates it (the player embeds one for `--content DIR`).
 //   Start() binds and starts one listener thread; Stop() (also run by the destructor) ends it.
+//   A stopped server is not started again.
 // - Thread: Start/Stop/BaseUrl on the owner's thread; requests are served on the server's
 //   threads; Requests() may be called from any thread (guarded by a lock).
 // - Files: GET/HEAD "/<path>" answers the file below the root. A path with an empty, "." or ".."
@@ -20,31 +21,17 @@
 //   with 404/405/416/500 and never stop the server.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
+#include "content-server/loopback_listener.h"
 
 namespace hotshell::tools {
 
 class ContentServer {
  public:
-  // One answered request, for tests that check what a client asked for.
-  struct Record {
-    std::string method;
-    std::string path;
-    std::string range;     // the Range header as sent, "" when none
-    std::string if_range;  // the If-Range header as sent, "" when none
-    int status = 0;
-    uint64_t body_bytes = 0;  // body bytes the server chose to send (the range's length)
-  };
+  using Record = RequestRecord;
 
   explicit ContentServer(std::filesystem::path root);
   ~ContentServer();
@@ -55,22 +42,19 @@ class ContentServer {
   int Start(int port = 0);
   void Stop();
 
-  int Port() const { return port_; }
-  std::string BaseUrl() const;  // "http://127.0.0.1:<port>"
+  int Port() const { return listener_.Port(); }
+  std::string BaseUrl() const { return listener_.BaseUrl(); }
   const std::filesystem::path& Root() const { return root_; }
 
-  std::vector<Record> Requests() const;
-  void ClearRequests();
+  std::vector<Record> Requests() const { return listener_.Requests(); }
+  void ClearRequests() { listener_.ClearRequests(); }
 
  private:
-  void AddRecord(Record r);
+  void AddRecord(Record r) { listener_.AddRecord(std::move(r)); }
 
   std::filesystem::path root_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
-  int port_ = 0;
-  mutable std::mutex mutex_;
-  std::vector<Record> records_;
+  LoopbackListener listener_;
+  bool started_ = false;
 };
 
 }  // namespace hotshell::tools

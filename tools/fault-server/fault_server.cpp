@@ -14,8 +14,6 @@ FaultServer::FaultServer() = default;
 
 FaultServer::~FaultServer() { Stop(); }
 
-std::string FaultServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
 void FaultServer::Put(const std::string& path, std::vector<uint8_t> bytes) {
   std::lock_guard lock(mutex_);
   File& f = files_[path];
@@ -33,21 +31,8 @@ void FaultServer::SetSendValidators(bool on) {
   send_validators_ = on;
 }
 
-std::vector<FaultServer::Record> FaultServer::Requests() const {
-  std::lock_guard lock(mutex_);
-  return records_;
-}
-
-void FaultServer::ClearRequests() {
-  std::lock_guard lock(mutex_);
-  records_.clear();
-}
-
 int FaultServer::Start() {
-  if (server_) throw std::runtime_error("FaultServer: started already");
-  server_ = std::make_unique<httplib::Server>();
-  server_->set_keep_alive_max_count(100);
-  server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+  listener_.Server().Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     const_cast<httplib::Request&>(req).ranges.clear();  // ranges are decided below
     Record rec{req.method, req.path, req.get_header_value("Range"), req.get_header_value("If-Range"), 404, 0};
     std::shared_ptr<const std::vector<uint8_t>> data;
@@ -65,10 +50,10 @@ int FaultServer::Start() {
         Fault& stored = it->second.fault;
         if (stored.kind != FaultKind::kNone && stored.times > 0 && --stored.times == 0) stored = {};
       }
-      if (!data || fault.kind == FaultKind::kStatus) {
-        rec.status = data ? fault.status : 404;
-        records_.push_back(rec);
-      }
+    }
+    if (!data || fault.kind == FaultKind::kStatus) {
+      rec.status = data ? fault.status : 404;
+      listener_.AddRecord(rec);
     }
     if (!data) {
       res.status = 404;
@@ -105,10 +90,7 @@ int FaultServer::Start() {
     const uint64_t limit = limited ? std::min<uint64_t>(fault.bytes, length) : length;
     rec.status = res.status;
     rec.body_bytes = limit;
-    {
-      std::lock_guard lock(mutex_);
-      records_.push_back(rec);
-    }
+    listener_.AddRecord(rec);
     if (res.status == 416) return;
     const bool stall = fault.kind == FaultKind::kStall;
     res.set_content_provider(
@@ -125,28 +107,16 @@ int FaultServer::Start() {
           return sink.write(reinterpret_cast<const char*>(data->data() + offset + off), n);
         });
   });
-  port_ = server_->bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) {
-    server_.reset();
-    throw std::runtime_error("FaultServer: cannot bind 127.0.0.1");
-  }
-  auto* svr = server_.get();
-  thread_ = std::thread([svr] { svr->listen_after_bind(); });
-  return port_;
+  return listener_.Listen(0);
 }
 
 void FaultServer::Stop() {
-  if (!server_) return;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   released_.notify_all();
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!server_->is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-  server_->stop();
-  if (thread_.joinable()) thread_.join();
-  server_.reset();
+  listener_.StopListening();
 }
 
 }  // namespace hotshell::tools

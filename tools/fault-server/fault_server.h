@@ -18,14 +18,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "content-server/content_server.h"
-
-namespace httplib {
-class Server;
-}
+#include "content-server/loopback_listener.h"
 
 namespace hotshell::tools {
 
@@ -47,7 +42,7 @@ struct Fault {
 
 class FaultServer {
  public:
-  using Record = ContentServer::Record;
+  using Record = RequestRecord;
 
   FaultServer();
   ~FaultServer();
@@ -56,7 +51,7 @@ class FaultServer {
 
   int Start();
   void Stop();
-  std::string BaseUrl() const;
+  std::string BaseUrl() const { return listener_.BaseUrl(); }
 
   // Sets (or replaces) the file at `path` ("/a/b.bytes"); a new ETag each time.
   void Put(const std::string& path, std::vector<uint8_t> bytes);
@@ -64,8 +59,8 @@ class FaultServer {
   // Also answer without ETag / Last-Modified (no validator for If-Range).
   void SetSendValidators(bool on);
 
-  std::vector<Record> Requests() const;
-  void ClearRequests();
+  std::vector<Record> Requests() const { return listener_.Requests(); }
+  void ClearRequests() { listener_.ClearRequests(); }
 
  private:
   struct File {
@@ -74,16 +69,13 @@ class FaultServer {
     Fault fault;
   };
 
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
-  int port_ = 0;
+  LoopbackListener listener_;
   mutable std::mutex mutex_;
   std::condition_variable released_;
   bool stopping_ = false;
   bool send_validators_ = true;
   uint64_t generation_ = 0;
   std::map<std::string, File> files_;
-  std::vector<Record> records_;
 };
 
 }  // namespace hotshell::tools
