@@ -57,8 +57,10 @@ void CircleImage::OnPopulateMesh(engine::VertexHelper& vh) {
   } else {
     for (int k = 0; k < n; ++k) {
       const float a = static_cast<float>(k) * delta;
-      const engine::Vector3 pi(std::cos(a) * inner, std::sin(a) * inner);
-      const engine::Vector3 po(std::cos(a) * outer, std::sin(a) * outer);
+      const float cos_a = std::cos(a);
+      const float sin_a = std::sin(a);
+      const engine::Vector3 pi(cos_a * inner, sin_a * inner);
+      const engine::Vector3 po(cos_a * outer, sin_a * outer);
       add(pi.x, pi.y);
       innerVertices.push_back(pi);
       add(po.x, po.y);

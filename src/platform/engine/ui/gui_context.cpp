@@ -1,6 +1,7 @@
 #include "platform/engine/ui/gui_context.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>  // ItemSize / ItemAdd: one measurement per label
 
 #include <algorithm>
 #include <filesystem>
@@ -50,14 +51,20 @@ ImVec4 ToImVec4(Color c) { return ImVec4(c.r, c.g, c.b, c.a); }
 
 }  // namespace
 
+namespace {
+// The context found last (GUI calls come many per frame); cleared when that context goes.
+GuiContext* g_last = nullptr;
+}  // namespace
+
 GuiContext& GuiContext::For(Engine& engine) {
+  if (g_last && &g_last->engine() == &engine && !g_last->isDestroyed()) return *g_last;
   for (SceneObject* o : engine.AllObjects()) {
     if (o->isDestroyed()) continue;
-    if (auto* ctx = o->GetComponent<GuiContext>()) return *ctx;
+    if (auto* ctx = o->GetComponent<GuiContext>()) return *(g_last = ctx);
   }
   SceneObject* holder = engine.CreateObject(kObjectName);
   holder->SetSurvivesSceneLoad();
-  return *holder->AddComponent<GuiContext>();
+  return *(g_last = holder->AddComponent<GuiContext>());
 }
 
 GuiContext* GuiContext::Current() {
@@ -89,6 +96,7 @@ void GuiContext::OnDestroy() {
 }
 
 GuiContext::~GuiContext() {
+  if (g_last == this) g_last = nullptr;
   if (imgui_) {
     if (ImGui::GetCurrentContext() == imgui_) {
       ImGui::DestroyContext(imgui_);
@@ -217,14 +225,20 @@ void GuiContext::Label(std::string_view text) {
   Ensure();
   const int fs = skin_.label.fontSize;
   ImGui::SetWindowFontScale(FontScale(fs));
-  const std::string s(text);
-  ImVec2 size = fs > 0 ? ImGui::CalcTextSize(s.c_str()) : ImVec2(0, 0);
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  const ImVec2 size = fs > 0 ? ImGui::CalcTextSize(begin, end) : ImVec2(0, 0);
   const Rect r = NextRect(size.x, size.y);
   if (fs > 0) {
+    // Measured once, placed as one item, drawn only when it is not clipped away (most lines of
+    // a long scroll view are outside it).
     ImGui::SetCursorPos(ImVec2(r.x, r.y));
-    ImGui::PushStyleColor(ImGuiCol_Text, ToImVec4(color_));
-    ImGui::TextUnformatted(s.c_str());
-    ImGui::PopStyleColor();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::ItemSize(size);
+    if (ImGui::ItemAdd(ImRect(at, ImVec2(at.x + size.x, at.y + size.y)), 0)) {
+      ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at,
+                                          ImGui::ColorConvertFloat4ToU32(ToImVec4(color_)), begin, end);
+    }
   }
   Record(GuiItem::Kind::Label, r, text, fs, false);
 }
