@@ -279,6 +279,34 @@ TEST_F(SocketClientTest, ConnectThatDoesNotCompleteGivesUpAfterFiveSeconds) {
   close(listener);
 }
 
+TEST_F(SocketClientTest, HandlerThatClosesTheClientDoesNotBlock) {
+  GameServerProcess server;
+  ASSERT_TRUE(client.Connect("127.0.0.1", server.port(), nullptr, nullptr, [&](const std::shared_ptr<TcpMessage>& m) {
+    received.push_back(m);
+    client.Close();
+  }));
+  client.SendMessage(Command("push"));
+  ASSERT_TRUE(client.WaitForPending(2, 5s));
+  client.SendMessage(Command("push"));  // more arrives while the handler runs
+  auto start = std::chrono::steady_clock::now();
+  Frame();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+  EXPECT_EQ(client.connected(), -1);
+  EXPECT_EQ(received.size(), 2u);  // the messages taken before the Close are all handed over
+}
+
+TEST_F(SocketClientTest, ConnectWhileConnectedReplacesTheConnection) {
+  GameServerProcess server;
+  ASSERT_TRUE(Connect(server.port()));
+  ASSERT_TRUE(Connect(server.port()));
+  EXPECT_TRUE(server.WaitForLine("closed 1"));
+  EXPECT_TRUE(server.WaitForLine("accepted 2"));
+  client.SendMessage(Command("echo", {{"k", "again"}}));
+  ASSERT_TRUE(FramesUntil([&] { return received.size() == 1; }));
+  EXPECT_EQ(Common(received[0]).data(), "again");
+  EXPECT_EQ(timers.lines().size(), 1u);  // one heartbeat line
+}
+
 TEST_F(SocketClientTest, AddressForms) {
   struct Case {
     std::string url;
