@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "assets/r_asset_map.h"
 #include "hotfix/method_manager.h"
 #include "net/socket_client.h"
+#include "platform/engine/app_paths.h"
 #include "platform/engine/engine.h"
+#include "platform/http/http_client.h"
 #include "shell/down_load_manager.h"
 #include "shell/game_config.h"
 #include "shell/single_manager.h"
@@ -22,8 +25,11 @@ TEST(SingleManagerTest, ConcurrentFirstReadsShareOneInstance) {
   for (SingleManager* s : seen) EXPECT_EQ(s, seen[0]);
 }
 
-TEST(SingleManagerTest, ManagersExistFromInitAndSecondInitKeepsThemAndClearsTimers) {
+TEST(SingleManagerTest, ManagersExistFromInitAndSecondInitKeepsThemAndClearsTimersAndDownloads) {
+  const auto data = std::filesystem::path(::testing::TempDir()) / ("registry_" + std::to_string(::getpid()));
+  engine::AppPaths::SetPersistentDataPath(data.string());
   engine::Engine engine(std::make_shared<engine::ManualClock>());
+  http::HttpClient http;
   SingleManager* registry = SingleManager::Singleton();
   EXPECT_EQ(MethodManager::Singleton(), nullptr);
   EXPECT_EQ(DownLoadManager::Singleton(), nullptr);
@@ -50,6 +56,9 @@ TEST(SingleManagerTest, ManagersExistFromInitAndSecondInitKeepsThemAndClearsTime
 
   TimerManager::RegisterPermanent(1000, [] {});
   ASSERT_EQ(timers->lines().size(), 1u);
+  // A download in flight (to a loopback port nothing listens on; no frame runs, so it stays).
+  downloads->HttpDownLoad("http://127.0.0.1:9/module.bytes", nullptr, nullptr, nullptr, "", false);
+  ASSERT_EQ(downloads->DownLoading().size(), 1u);
   registry->Init();
   EXPECT_EQ(MethodManager::Singleton(), method);
   EXPECT_EQ(DownLoadManager::Singleton(), downloads);
@@ -58,6 +67,8 @@ TEST(SingleManagerTest, ManagersExistFromInitAndSecondInitKeepsThemAndClearsTime
   EXPECT_EQ(SocketClient::Singleton(), socket);
   EXPECT_EQ(RAssetMap::Singleton(), map);
   EXPECT_TRUE(timers->lines().empty()) << "a second Init clears the timers";
+  EXPECT_TRUE(downloads->DownLoading().empty()) << "and forgets the downloads";
+  std::filesystem::remove_all(data);
 }
 
 }  // namespace
