@@ -127,6 +127,17 @@ TEST_F(SocketClientTest, TwoMessagesArrivingTogetherAreDispatchedInOrderInOneUpd
   EXPECT_EQ(Common(received[1]).data(), "push");
 }
 
+TEST_F(SocketClientTest, TimedPushesArriveInOrder) {
+  GameServerProcess server({"--push-interval-ms", "10"});
+  ASSERT_TRUE(Connect(server.port()));
+  ASSERT_TRUE(FramesUntil([&] { return received.size() >= 3; }));
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(received[i]->messageId, Id::PUSH);
+    EXPECT_EQ(dynamic_cast<const SCPushMessage&>(*received[i]->message).jsonstr(),
+              "{\"push\":" + std::to_string(i + 1) + "}");
+  }
+}
+
 TEST_F(SocketClientTest, LargeBodiesAndOneBytePiecesAreReassembled) {
   for (const char* fault : {"", "split"}) {
     SCOPED_TRACE(fault);
