@@ -1,7 +1,9 @@
 #include "hotfix/call_bindings.h"
 
+#include "hotfix/bindings/asset_map_bindings.h"
 #include "hotfix/bindings/download_bindings.h"
 #include "hotfix/bindings/hot_fix_abs_class_bindings.h"
+#include "hotfix/bindings/http_message_bindings.h"
 #include "hotfix/bindings/net_bindings.h"
 #include "hotfix/bindings/timer_bindings.h"
 
@@ -19,6 +21,9 @@ void RegisterGeneratedCallBindings() {
   BindTcpMessages();
   BindTimerManager();
   BindTimeLine();
+  BindNetWorkManager();
+  BindRAssetMap();
+  BindRAssetMapLoader();
 }
 
 }  // namespace hotshell
