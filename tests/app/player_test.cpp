@@ -67,6 +67,30 @@ TEST_F(PlayerTest, RunsScenesAndWritesTheTranscriptInOrder) {
             }));
 }
 
+TEST_F(PlayerTest, JniHostCarriesBothDirectionsThroughTheJavaActivity) {
+  PlayerOptions options;
+  options.dataDir = (dir_ / "data").string();
+  options.host = HostKind::Jni;
+  options.frames = 2;
+  options.sends = {R"({"funName":"Ping"})"};
+  options.transcript = (dir_ / "jni.jsonl").string();
+  options.hostAnswers["GetResourceUrl"] = "http://127.0.0.1:8080/";
+  Player player(options, std::make_shared<engine::ManualClock>());
+  player.Setup();
+  player.Start();
+  std::string answer;
+  ClientMessageDisPatcher::Singleton()->AddListener([&answer](const std::string&) {
+    answer = NativeInterface::CallClientFunc("GetResourceUrl", "m", {});
+  });
+  player.RunLoop();
+  player.Cleanup();
+  EXPECT_EQ(answer, "http://127.0.0.1:8080/");
+  auto lines = ReadLines(dir_ / "jni.jsonl");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], R"({"to":"shell","message":"{\"funName\":\"Ping\"}"})");
+  EXPECT_EQ(lines[1], R"({"to":"host","message":"unity://method/GetResourceUrl?methodName==m","answer":"http://127.0.0.1:8080/"})");
+}
+
 TEST(TranscriptTest, HostCallWithoutAnswerIsNull) {
   EXPECT_EQ(Transcript::Line({host::HostTraffic::Direction::ToHost, "unity://method/F?methodName==m", std::nullopt}),
             R"({"to":"host","message":"unity://method/F?methodName==m","answer":null})");
