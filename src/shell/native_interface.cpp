@@ -58,6 +58,9 @@ std::string NativeInterface::CallClientFunc(const std::string& funNmae, const st
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     return {};
+  } catch (...) {
+    LogUtils::LogException("CallClientFunc: the host call failed");
+    return {};
   }
 }
 
