@@ -39,11 +39,13 @@ TimeLine& LineOf(int64_t handle) {
 // live object keeps its line alive, so a line's address is not reused while its entry is valid.
 struct ScriptLines {
   std::map<std::pair<MonoDomain*, const TimeLine*>, uint32_t> weak;  // GC weak handles
-  // Callbacks added from script code: the line, the script delegate and the shell callback.
+  // Callbacks added from script code: the line, the script delegate and the shell callback, all
+  // held weakly, so a record keeps neither a line nor a script domain alive: the line's callback
+  // owns the delegate.
   struct Added {
     std::weak_ptr<TimeLine> line;
-    runtime::ScriptDelegate script;
-    TimeCallback callback;
+    std::weak_ptr<const runtime::ScriptDelegate> script;
+    std::weak_ptr<const std::function<void(TimeLine&)>> callback;
   };
   std::vector<Added> added;
 };
@@ -80,9 +82,9 @@ TimerManager& Manager() {
   return *manager;
 }
 
-// Drops the records of lines that are gone.
+// Drops the records of callbacks that are gone (with their line, or removed).
 void Prune() {
-  std::erase_if(Lines().added, [](const ScriptLines::Added& a) { return a.line.expired(); });
+  std::erase_if(Lines().added, [](const ScriptLines::Added& a) { return a.callback.expired(); });
 }
 
 // TimerManager
@@ -93,15 +95,15 @@ MonoObject* RegisterLine(uint64_t lineId, int64_t currentDate, int64_t beginDate
                          MonoBoolean useRealTime, MonoBoolean useMillisecond, MonoObject* callback) {
   TimerManager& manager = Manager();
   auto domain = RequireDomain();
-  runtime::ScriptDelegate script;
+  std::shared_ptr<const runtime::ScriptDelegate> script;
   TimeCallback native;
   if (callback != nullptr) {
-    script = runtime::ScriptDelegate::FromManaged(domain, callback);
-    script.CheckKind(runtime::DelegateKind{{"TimeLine"}, ""});
+    script = std::make_shared<const runtime::ScriptDelegate>(runtime::ScriptDelegate::FromManaged(domain, callback));
+    script->CheckKind(runtime::DelegateKind{{"TimeLine"}, ""});
     native = MakeTimeCallback([script](TimeLine& line) {
       std::shared_ptr<TimeLine> shared = line.weak_from_this().lock();
-      void* args[1] = {shared ? ScriptLineOf(*script.Domain(), shared) : nullptr};
-      script.InvokeRaw(args);
+      void* args[1] = {shared ? ScriptLineOf(*script->Domain(), shared) : nullptr};
+      script->InvokeRaw(args);
     });
   }
   // An id that is registered already returns that line without adding the callback.
@@ -144,11 +146,13 @@ void RemoveCallback(int64_t handle, MonoObject* callback) {
   // The last one added with an equal delegate goes, as a multicast removal takes it.
   for (auto it = added.rbegin(); it != added.rend(); ++it) {
     std::shared_ptr<TimeLine> owner = it->line.lock();
-    if (owner.get() != &line) continue;
+    TimeCallback added_callback = it->callback.lock();
+    std::shared_ptr<const runtime::ScriptDelegate> script = it->script.lock();
+    if (owner.get() != &line || !added_callback || !script) continue;
     void* args[1] = {callback};
-    MonoObject* same = domain->Invoke(equals, it->script.Object(), args);
+    MonoObject* same = domain->Invoke(equals, script->Object(), args);
     if (same != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(same))) {
-      line.RemoveCallback(it->callback);
+      line.RemoveCallback(added_callback);
       added.erase(std::next(it).base());
       return;
     }
