@@ -1,5 +1,6 @@
 #include "hotfix/bindings/timer_bindings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -39,6 +40,7 @@ TimeLine& LineOf(int64_t handle) {
 // live object keeps its line alive, so a line's address is not reused while its entry is valid.
 struct ScriptLines {
   std::map<std::pair<MonoDomain*, const TimeLine*>, uint32_t> weak;  // GC weak handles
+  size_t sweepAt = 64;  // map size at which entries of collected objects are dropped
   // Callbacks added from script code: the line, the script delegate and the shell callback, all
   // held weakly, so a record keeps neither a line nor a script domain alive: the line's callback
   // owns the delegate.
@@ -63,6 +65,14 @@ MonoObject* ScriptLineOf(runtime::ScriptDomain& domain, const std::shared_ptr<Ti
     if (MonoObject* alive = mono_gchandle_get_target(it->second)) return alive;
     mono_gchandle_free(it->second);
     lines.weak.erase(it);
+  }
+  if (lines.weak.size() >= lines.sweepAt) {
+    std::erase_if(lines.weak, [](const auto& entry) {
+      if (mono_gchandle_get_target(entry.second) != nullptr) return false;
+      mono_gchandle_free(entry.second);
+      return true;
+    });
+    lines.sweepAt = std::max<size_t>(64, 2 * lines.weak.size());
   }
   auto* box = new LineBox{line};
   MonoObject* obj = NewShellHandle(domain, "TimeLine", static_cast<int64_t>(reinterpret_cast<intptr_t>(box)));
