@@ -13,6 +13,7 @@
 #include <mono/metadata/object.h>
 
 #include "hotfix/script_value_marshal.h"
+#include "platform/engine/main_thread_dispatcher.h"
 #include "platform/runtime/internal_call.h"
 #include "platform/runtime/script_delegate.h"
 #include "platform/runtime/script_domain.h"
@@ -138,7 +139,17 @@ void Clear() { Manager().ClearLines(); }
 
 // TimeLine
 
-void Release(int64_t handle) { delete reinterpret_cast<LineBox*>(static_cast<intptr_t>(handle)); }
+// Runs on the script finalizer thread. The box may hold the last reference to its line, whose
+// callbacks hold script delegates that must be released on the main thread: the box is handed
+// to the main loop for deletion.
+void Release(int64_t handle) {
+  auto* box = reinterpret_cast<LineBox*>(static_cast<intptr_t>(handle));
+  if (engine::MainThreadDispatcher* dispatcher = engine::MainThreadDispatcher::Current()) {
+    dispatcher->Enqueue([box] { delete box; });
+  } else {
+    delete box;  // no frame loop any more
+  }
+}
 
 void SetCallbackInterval(int64_t handle, int32_t value) { LineOf(handle).SetCallbackInterval(value); }
 

@@ -4,7 +4,7 @@
 // finalizer releases. A line reaches script code as one script object per line and domain while
 // that object lives, so script code can compare lines by reference. Script callbacks are called
 // with that object; RemoveCallback finds the one added with an equal script delegate.
-// Thread: main thread, except the release of a box, which the script finalizer thread runs.
+// Thread: main thread. The script finalizer thread releases a box by handing it to the main loop.
 // Failures: a released handle raises ArgumentException in script code; a callback's exception is
 // logged by the line (see TimeLine).
 #pragma once
