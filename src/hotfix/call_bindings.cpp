@@ -6,6 +6,7 @@
 #include "hotfix/bindings/http_message_bindings.h"
 #include "hotfix/bindings/net_bindings.h"
 #include "hotfix/bindings/timer_bindings.h"
+#include "hotfix/bindings/ui_bindings.h"
 
 namespace hotshell {
 
@@ -24,6 +25,7 @@ void RegisterGeneratedCallBindings() {
   BindNetWorkManager();
   BindRAssetMap();
   BindRAssetMapLoader();
+  BindUI();
 }
 
 }  // namespace hotshell
