@@ -259,8 +259,8 @@ std::shared_ptr<HttpRequest> DownLoadManager::Start(const std::shared_ptr<Job>& 
   auto request = HttpRequest::Create(job->url, http::HttpMethod::Get,
                                      [this, job](HttpRequest& r, const HttpResponse* response) { OnRun(job, r, response); });
   request->EnableStreaming(kFragmentSize);
-  request->SetOnDownloadProgress([this, job](HttpRequest&, int64_t received, int64_t expected) {
-    OnProgress(*job, received, expected);
+  request->SetOnDownloadProgress([this, job](HttpRequest& r, int64_t received, int64_t expected) {
+    OnProgress(*job, r, received, expected);
   });
   if (job->hasPre) {
     request->SetHeader("Range", "bytes=" + std::to_string(job->downLoadInfo.preValue) + "-");
@@ -373,9 +373,11 @@ void DownLoadManager::OnRun(const std::shared_ptr<Job>& job, HttpRequest& reques
   }
 }
 
-void DownLoadManager::OnProgress(const Job& job, int64_t received, int64_t expected) {
+void DownLoadManager::OnProgress(const Job& job, const HttpRequest& request, int64_t received, int64_t expected) {
   if (!job.onDownloadProgress) return;
-  if (job.hasPre) {
+  // Before its first batch is checked, only a 206 continues the stored part; a whole body
+  // (200) counts from zero like a fresh download.
+  if (job.hasPre && (job.checked || request.ResponseStatus() == 206)) {
     if (job.downLoadInfo.preBeginValue < 1 || job.downLoadInfo.tottleValue < 1) return;
     job.onDownloadProgress(job.downLoadInfo.preBeginValue + received, job.downLoadInfo.tottleValue);
     return;

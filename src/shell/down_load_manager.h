@@ -85,7 +85,7 @@ class DownLoadManager {
   std::shared_ptr<http::HttpRequest> Start(const std::shared_ptr<Job>& job);
   void Store(Job& job, const http::HttpResponse& response);
   void OnRun(const std::shared_ptr<Job>& job, http::HttpRequest& request, const http::HttpResponse* response);
-  void OnProgress(const Job& job, int64_t received, int64_t expected);
+  void OnProgress(const Job& job, const http::HttpRequest& request, int64_t received, int64_t expected);
 
   std::map<std::string, std::shared_ptr<http::HttpRequest>> mDownLoading;
   // The request that writes each temporary file, by path: at most one at a time.

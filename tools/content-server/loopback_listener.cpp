@@ -9,6 +9,8 @@ namespace hotshell::tools {
 
 LoopbackListener::LoopbackListener() : server_(std::make_unique<httplib::Server>()) {
   server_->set_keep_alive_max_count(100);
+  // An idle kept-alive connection holds a server thread; a short time-out lets Stop() end soon.
+  server_->set_keep_alive_timeout(1);
 }
 
 LoopbackListener::~LoopbackListener() { StopListening(); }

@@ -369,6 +369,9 @@ bool HttpClient::PumpOnce() {
     Transfer* t = Find(*request);
     if (t == nullptr) continue;
     try {
+      long status = 0;
+      curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+      request->response_status_ = static_cast<int>(status);
       if (t->received != t->reported) {
         t->reported = t->received;
         if (request->on_progress_) {
@@ -385,8 +388,6 @@ bool HttpClient::PumpOnce() {
         continue;
       }
       if (!t->ready.empty()) {
-        long status = 0;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
         HttpResponse batch;
         batch.status_code_ = static_cast<int>(status);
         batch.headers_ = t->response.headers_;

@@ -119,6 +119,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const OnDownloadProgress& OnProgress() const { return on_progress_; }
 
   HttpRequestState State() const { return state_; }
+  // Status code of the response being received (also inside a progress handler); 0 before its
+  // headers have arrived.
+  int ResponseStatus() const { return response_status_; }
   // libcurl's text for the failure of the last exchange, "" when none.
   const std::string& ErrorText() const { return error_text_; }
 
@@ -150,6 +153,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   OnDownloadProgress on_progress_;
 
   HttpRequestState state_ = HttpRequestState::Initial;
+  int response_status_ = 0;
   std::string error_text_;
   HttpClient* client_ = nullptr;  // set while in flight
 };

@@ -242,6 +242,9 @@ TEST_F(DownLoadManagerTest, AnswersThatDoNotFitTheStoredPartNeverSplice) {
     std::vector<std::string> ranges;
     for (const auto& r : faults_.Requests()) ranges.push_back(r.range);
     EXPECT_EQ(ranges, c.ranges);
+    if (c.ranges.size() == 1) {  // a whole body in place of the tail counts from zero, not from the stored part
+      for (size_t i = 1; i < out.progress.size(); ++i) EXPECT_GE(out.progress[i].first, out.progress[i - 1].first);
+    }
     ExpectNoFilesLeft();
   }
   // Without validators the server cannot tell a change: the total and 416 checks catch it.
