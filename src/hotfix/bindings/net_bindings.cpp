@@ -12,6 +12,7 @@
 
 #include "hotfix/script_value_marshal.h"
 #include "net/socket_client.h"
+#include "platform/engine/main_thread_dispatcher.h"
 #include "platform/runtime/internal_call.h"
 #include "platform/runtime/marshal.h"
 #include "platform/runtime/script_delegate.h"
@@ -62,7 +63,17 @@ int64_t Create(int32_t kind) {
   throw std::invalid_argument("no message kind " + std::to_string(kind));
 }
 
-void Release(int64_t handle) { delete reinterpret_cast<MessageBox*>(static_cast<intptr_t>(handle)); }
+// Runs on the script finalizer thread. Script code (and with it every call that reads a box) runs
+// on the main thread, which may still be inside a call on this box when the object that held it
+// was found unreachable: the box is deleted on the main loop.
+void Release(int64_t handle) {
+  auto* box = reinterpret_cast<MessageBox*>(static_cast<intptr_t>(handle));
+  if (engine::MainThreadDispatcher* dispatcher = engine::MainThreadDispatcher::Current()) {
+    dispatcher->Enqueue([box] { delete box; });
+  } else {
+    delete box;  // no frame loop any more
+  }
+}
 
 int64_t GetNumber(int64_t handle, int32_t number) {
   const Message& m = *MessageOf(handle);

@@ -5,7 +5,7 @@
 // object's finalizer releases; TcpMessage is a plain script class that the bindings read and
 // build. Received messages reach the script dispatcher callback as new TcpMessage objects inside
 // SocketClient::Update.
-// Thread: main thread, except the release of a box, which the script finalizer thread runs.
+// Thread: main thread. The script finalizer thread releases a box by handing it to the main loop.
 // Failures: a released or foreign handle and a body that is not a message class raise
 // ArgumentException in the calling script code; a dispatcher callback's exception passes on to
 // the root component's per-frame guard.

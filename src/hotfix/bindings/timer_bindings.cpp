@@ -140,8 +140,8 @@ void Clear() { Manager().ClearLines(); }
 // TimeLine
 
 // Runs on the script finalizer thread. The box may hold the last reference to its line, whose
-// callbacks hold script delegates that must be released on the main thread: the box is handed
-// to the main loop for deletion.
+// callbacks hold script delegates that must be released on the main thread, and the main thread
+// may still be inside a call on this box: the box is deleted on the main loop.
 void Release(int64_t handle) {
   auto* box = reinterpret_cast<LineBox*>(static_cast<intptr_t>(handle));
   if (engine::MainThreadDispatcher* dispatcher = engine::MainThreadDispatcher::Current()) {
