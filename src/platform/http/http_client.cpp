@@ -14,7 +14,11 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-HttpClient* g_current = nullptr;
+// Live clients in construction order; the last one is Current().
+std::vector<HttpClient*>& LiveClients() {
+  static std::vector<HttpClient*> live;
+  return live;
+}
 
 void GlobalInit() {
   static std::once_flag once;
@@ -134,8 +138,7 @@ HttpClient::HttpClient() {
   GlobalInit();
   multi_ = curl_multi_init();
   if (multi_ == nullptr) throw std::runtime_error("HttpClient: curl_multi_init failed");
-  previous_current_ = g_current;
-  g_current = this;
+  LiveClients().push_back(this);
 }
 
 HttpClient::~HttpClient() {
@@ -146,10 +149,10 @@ HttpClient::~HttpClient() {
   }
   transfers_.clear();
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
-  if (g_current == this) g_current = previous_current_;
+  std::erase(LiveClients(), this);
 }
 
-HttpClient* HttpClient::Current() { return g_current; }
+HttpClient* HttpClient::Current() { return LiveClients().empty() ? nullptr : LiveClients().back(); }
 
 void HttpClient::CheckThread() const {
 #ifndef NDEBUG

@@ -41,7 +41,7 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // The newest live client; nullptr when there is none.
+  // The newest live client; nullptr when there is none. Main thread.
   static HttpClient* Current();
 
   void Send(const std::shared_ptr<HttpRequest>& request);
@@ -71,7 +71,6 @@ class HttpClient {
   std::vector<std::unique_ptr<Transfer>> transfers_;
   std::string proxy_;
   std::chrono::microseconds poll_budget_{4000};
-  HttpClient* previous_current_ = nullptr;
   bool aborted_in_last_batch_ = false;
   std::thread::id owner_ = std::this_thread::get_id();
 };

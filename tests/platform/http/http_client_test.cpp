@@ -289,6 +289,17 @@ TEST_F(HttpClientTest, TlsPeerIsVerified) {
   thread.join();
 }
 
+TEST_F(HttpClientTest, CurrentIsTheNewestLiveClient) {
+  EXPECT_EQ(HttpClient::Current(), &client_);
+  auto a = std::make_unique<HttpClient>();
+  auto b = std::make_unique<HttpClient>();
+  EXPECT_EQ(HttpClient::Current(), b.get());
+  a.reset();  // out of order
+  EXPECT_EQ(HttpClient::Current(), b.get());
+  b.reset();
+  EXPECT_EQ(HttpClient::Current(), &client_);
+}
+
 TEST_F(HttpClientTest, MisuseThrowsAndAThrowingHandlerEndsItsRequest) {
   EXPECT_THROW(HttpRequest::Create("file:///etc/passwd")->Send(client_), std::invalid_argument);
   auto req = HttpRequest::Create(content_->BaseUrl() + "/m/big.bin", HttpMethod::Get,
