@@ -55,6 +55,20 @@ public sealed class UIButtonExtension : Component
     public bool isEnter { get { return GetIsEnter(m_Handle); } }
     public bool interactable { get { return GetInteractable(m_Handle); } set { SetInteractable(m_Handle, value); } }
 
+    // Adds a button to go (which should carry a graphic to be hit: see BaseImage.AddTo).
+    public static UIButtonExtension AddTo(SceneObject go) { return new UIButtonExtension(Add(UIWidgets.IdOf(go), 0)); }
+
+    // UI-building helpers: objects of the current scene, laid out by their RectTransform.
+    // A canvas named "Canvas" on the UI layer, drawn over the screen.
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern SceneObject CreateNewUI();
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern SceneObject CreateUIElementRoot(string name, float w, float h);
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern SceneObject CreateUIObject(string name, SceneObject parent);
+    // A label stretched over parent, centred, in dark grey.
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern SceneObject CreateUIText(string name, string text, SceneObject parent);
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetParentAndAlign(SceneObject child, SceneObject parent);
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetLayerRecursively(SceneObject go, int layer);
+
+    [MethodImpl(MethodImplOptions.InternalCall)] internal static extern long Add(long id, int kind);
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool Has(long id);
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern float GetLongWaitTime(long id);
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern void SetLongWaitTime(long id, float value);
@@ -70,8 +84,38 @@ public sealed class UIButtonExtension : Component
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern void SetInteractable(long id, bool value);
 }
 
+// Helpers shared by the widget classes.
+internal static class UIWidgets
+{
+    internal static long IdOf(SceneObject go)
+    {
+        if (go == null || go.m_Handle == 0) throw new System.ArgumentException("no scene object");
+        return go.m_Handle;
+    }
+}
+
+// The drawn part of a widget: the first graphic of its scene object.
+public abstract class UIGraphic : Component
+{
+    public Color color
+    {
+        get { Color c; GetColor(m_Handle, out c); return c; }
+        set { SetColor(m_Handle, value.r, value.g, value.b, value.a); }
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern void GetColor(long id, out Color c);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern void SetColor(long id, float r, float g, float b, float a);
+}
+
+// A plain image: a quad over its rect in its colour (a sprite's texture when one is set).
+public sealed class BaseImage : UIGraphic
+{
+    private BaseImage(long id) { m_Handle = id; }
+    public static BaseImage AddTo(SceneObject go) { return new BaseImage(UIButtonExtension.Add(UIWidgets.IdOf(go), 1)); }
+}
+
 // The radar triangle of a scene object: the three corners' fractions of the radius (0 to 1).
-public sealed class RadusImage : Component
+public sealed class RadusImage : UIGraphic
 {
     private RadusImage(long id) { m_Handle = id; }
 
@@ -80,6 +124,8 @@ public sealed class RadusImage : Component
         long id = go == null ? 0 : go.m_Handle;
         return Has(id) ? new RadusImage(id) : null;
     }
+
+    public static RadusImage AddTo(SceneObject go) { return new RadusImage(UIButtonExtension.Add(UIWidgets.IdOf(go), 2)); }
 
     public float firstPercent { get { return Get(m_Handle, 0); } set { Set(m_Handle, 0, value); } }
     public float secondePercent { get { return Get(m_Handle, 1); } set { Set(m_Handle, 1, value); } }
@@ -91,7 +137,7 @@ public sealed class RadusImage : Component
 }
 
 // The disc or ring of a scene object: FillPercent is the swept fraction of a full turn.
-public sealed class CircleImage : Component
+public sealed class CircleImage : UIGraphic
 {
     private CircleImage(long id) { m_Handle = id; }
 
@@ -101,9 +147,76 @@ public sealed class CircleImage : Component
         return Has(id) ? new CircleImage(id) : null;
     }
 
+    // A ring (fill false) of the given band width, or a disc.
+    public static CircleImage AddTo(SceneObject go, bool fill, float thickness)
+    {
+        long id = UIButtonExtension.Add(UIWidgets.IdOf(go), 3);
+        SetShape(id, fill, thickness);
+        return new CircleImage(id);
+    }
+
     public float FillPercent { get { return GetFillPercent(m_Handle); } set { SetFillPercent(m_Handle, value); } }
 
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool Has(long id);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern void SetShape(long id, bool fill, float thickness);
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern float GetFillPercent(long id);
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern void SetFillPercent(long id, float value);
+}
+
+// Layout of a UI object (m_Handle is the object's identity): anchors and pivot as fractions of
+// the parent's rect, size and position in pixels of the screen-space canvas.
+public sealed class RectTransform : Component
+{
+    private RectTransform(long id) { m_Handle = id; }
+
+    public static RectTransform Of(SceneObject go)
+    {
+        long id = go == null ? 0 : go.m_Handle;
+        return Has(id) ? new RectTransform(id) : null;
+    }
+
+    public Vector2 anchorMin { get { return GetPair(0); } set { Set(m_Handle, 0, value.x, value.y); } }
+    public Vector2 anchorMax { get { return GetPair(1); } set { Set(m_Handle, 1, value.x, value.y); } }
+    public Vector2 pivot { get { return GetPair(2); } set { Set(m_Handle, 2, value.x, value.y); } }
+    public Vector2 sizeDelta { get { return GetPair(3); } set { Set(m_Handle, 3, value.x, value.y); } }
+    public Vector2 anchoredPosition { get { return GetPair(4); } set { Set(m_Handle, 4, value.x, value.y); } }
+
+    private Vector2 GetPair(int slot) { return new Vector2(Get(m_Handle, slot, 0), Get(m_Handle, slot, 1)); }
+
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool Has(long id);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern float Get(long id, int slot, int axis);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern void Set(long id, int slot, float x, float y);
+}
+
+// A scroll view on a scene object, moving `content` (a child object) along its axes.
+public class ScrollRect : Component
+{
+    internal ScrollRect(long id) { m_Handle = id; }
+
+    public static ScrollRect AddTo(SceneObject go, SceneObject content, bool vertical)
+    {
+        return new ScrollRect(AddScroll(UIWidgets.IdOf(go), UIWidgets.IdOf(content), vertical, 0, 0));
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    internal static extern long AddScroll(long id, long content, bool vertical, int kind, long parent);
+}
+
+// A scroll view that hands drags across its direction to parentScroll (see VHScrollRect).
+public sealed class VHScrollRect : ScrollRect
+{
+    private VHScrollRect(long id) : base(id) { }
+
+    public static VHScrollRect AddTo(SceneObject go, SceneObject content, bool vertical, ScrollRect parentScroll)
+    {
+        long parent = parentScroll == null ? 0 : parentScroll.m_Handle;
+        return new VHScrollRect(AddScroll(UIWidgets.IdOf(go), UIWidgets.IdOf(content), vertical, 1, parent));
+    }
+}
+
+// The on-screen log console (development builds).
+public sealed class ShowLog : Component
+{
+    private ShowLog(long id) { m_Handle = id; }
+    public static ShowLog AddTo(SceneObject go) { return new ShowLog(UIButtonExtension.Add(UIWidgets.IdOf(go), 4)); }
 }

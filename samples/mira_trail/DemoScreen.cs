@@ -1,0 +1,108 @@
+namespace mira_trail
+{
+    // The module's small screen: a button that reports click and long click, a radar triangle
+    // whose fractions follow the game server's pushes (SetRadar; until the first push it breathes
+    // on its own), a ring showing a 30-second countdown, a horizontal strip inside a vertical
+    // page, and the on-screen console.
+    public class DemoScreen
+    {
+        private const int CountdownFrames = 30 * 60;
+
+        private RadusImage mRadar;
+        private CircleImage mRing;
+        private bool mPushed;
+        private int mFrame;
+
+        public static DemoScreen Build()
+        {
+            DemoScreen screen = new DemoScreen();
+            SceneObject canvas = UIButtonExtension.CreateNewUI();
+            ShowLog.AddTo(UIButtonExtension.CreateUIObject("Console", canvas));
+
+            SceneObject button = Place("Button", canvas, 780, 620, 220, 70);
+            BaseImage.AddTo(button).color = new Color(0.85f, 0.85f, 0.9f, 1);
+            UIButtonExtension press = UIButtonExtension.AddTo(button);
+            UIButtonExtension.CreateUIText("Text", "Press or hold", button);
+            press.onClick.AddListener(() => LogUtils.Log("mira_trail button click"));
+            press.onLongClick.AddListener(() => LogUtils.LogWarning("mira_trail button long click"));
+
+            SceneObject radar = Place("Radar", canvas, 800, 400, 220, 220);
+            screen.mRadar = RadusImage.AddTo(radar);
+            screen.mRadar.color = new Color(0.2f, 0.6f, 1, 1);
+
+            SceneObject ring = Place("Countdown", canvas, 1100, 400, 200, 200);
+            screen.mRing = CircleImage.AddTo(ring, false, 24);
+            screen.mRing.color = new Color(1, 0.7f, 0.2f, 1);
+
+            // A vertical page whose content holds rows and one horizontal strip of tiles.
+            SceneObject page = Place("Page", canvas, 960, 140, 560, 220);
+            BaseImage.AddTo(page).color = new Color(0.2f, 0.22f, 0.26f, 1);
+            SceneObject pageContent = TopContent("PageContent", page, 0, 420);
+            ScrollRect pageScroll = ScrollRect.AddTo(page, pageContent, true);
+            for (int row = 0; row < 3; row++)
+            {
+                SceneObject line = Place("Row" + row, pageContent, 280, 400 - 110 - row * 90, 520, 70);
+                BaseImage.AddTo(line).color = new Color(0.3f, 0.32f + 0.1f * row, 0.4f, 1);
+            }
+            SceneObject strip = Place("Strip", pageContent, 280, 400 - 20, 520, 70);
+            BaseImage.AddTo(strip).color = new Color(0.25f, 0.25f, 0.3f, 1);
+            SceneObject stripContent = TopContent("StripContent", strip, 1000, 0);
+            VHScrollRect.AddTo(strip, stripContent, false, pageScroll);
+            for (int tile = 0; tile < 8; tile++)
+            {
+                SceneObject t = Place("Tile" + tile, stripContent, 60 + tile * 120, 35, 100, 60);
+                BaseImage.AddTo(t).color = new Color(0.9f - 0.1f * tile, 0.4f, 0.3f + 0.08f * tile, 1);
+            }
+            LogUtils.Log("mira_trail screen ready");
+            return screen;
+        }
+
+        // The game server's radar push: three fractions of the radius, 0 to 1.
+        public void SetRadar(float first, float second, float third)
+        {
+            mPushed = true;
+            mRadar.firstPercent = first;
+            mRadar.secondePercent = second;
+            mRadar.thirdPercent = third;
+        }
+
+        public void Update()
+        {
+            mFrame++;
+            mRing.FillPercent = 1 - (float)(mFrame % CountdownFrames) / CountdownFrames;
+            if (!mPushed)
+            {
+                float t = mFrame / 60.0f;
+                mRadar.firstPercent = 0.7f + 0.3f * (float)System.Math.Sin(t);
+                mRadar.secondePercent = 0.7f + 0.3f * (float)System.Math.Sin(t + 2.1);
+                mRadar.thirdPercent = 0.7f + 0.3f * (float)System.Math.Sin(t + 4.2);
+            }
+        }
+
+        // A child of parent with its pivot at (x, y) from the parent's bottom-left corner.
+        private static SceneObject Place(string name, SceneObject parent, float x, float y, float w, float h)
+        {
+            SceneObject go = UIButtonExtension.CreateUIObject(name, parent);
+            RectTransform rt = RectTransform.Of(go);
+            rt.anchorMin = new Vector2(0, 0);
+            rt.anchorMax = new Vector2(0, 0);
+            rt.pivot = new Vector2(0.5f, 0.5f);
+            rt.sizeDelta = new Vector2(w, h);
+            rt.anchoredPosition = new Vector2(x, y);
+            return go;
+        }
+
+        // Scrolled content of a view: top-left aligned; a zero width or height follows the view.
+        private static SceneObject TopContent(string name, SceneObject view, float w, float h)
+        {
+            SceneObject go = UIButtonExtension.CreateUIObject(name, view);
+            RectTransform rt = RectTransform.Of(go);
+            rt.anchorMin = new Vector2(0, h == 0 ? 0 : 1);
+            rt.anchorMax = new Vector2(w == 0 ? 1 : 0, 1);
+            rt.pivot = new Vector2(0, 1);
+            rt.sizeDelta = new Vector2(w, h);
+            rt.anchoredPosition = new Vector2(0, 0);
+            return go;
+        }
+    }
+}
