@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -18,6 +19,8 @@
 
 #include "content-server/content_server.h"
 #include "fault-server/fault_server.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/engine.h"
 #include "platform/http/tls_test_certificate.h"
 
 namespace hotshell::http {
@@ -287,6 +290,38 @@ TEST_F(HttpClientTest, TlsPeerIsVerified) {
   owned_.reset();
   server.stop();
   thread.join();
+}
+
+TEST_F(HttpClientTest, FrameLoopPollingRunsCallbacksInsideFramesOnItsThread) {
+  auto clock = std::make_shared<engine::ManualClock>();
+  engine::Engine engine(clock);
+  bool in_frame = false;
+  int outside_frame_calls = 0;
+  std::set<std::thread::id> threads;
+  engine.AddFrameHook(engine::FrameStage::Update, [&] {
+    in_frame = true;
+    client_.Poll();
+    in_frame = false;
+  });
+  Seen seen;
+  auto req = Track(content_->BaseUrl() + "/m/big.bin", seen, 65536);
+  auto note = [&] {
+    threads.insert(std::this_thread::get_id());
+    if (!in_frame) ++outside_frame_calls;
+  };
+  auto finished = req->OnFinished();
+  req->SetOnFinished([&, finished](HttpRequest& r, const HttpResponse* resp) { note(), finished(r, resp); });
+  req->SetOnDownloadProgress([&](HttpRequest&, int64_t, int64_t) { note(); });
+  req->Send(client_);
+  for (int frame = 0; frame < 2000 && !seen.ended; ++frame) {
+    clock->Advance(1.0 / 60);
+    engine.Tick();
+    if (!seen.ended) client_.Wait(20ms);
+  }
+  ASSERT_TRUE(seen.ended);
+  EXPECT_EQ(seen.body, file_);
+  EXPECT_EQ(outside_frame_calls, 0);
+  EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
 TEST_F(HttpClientTest, CurrentIsTheNewestLiveClient) {
