@@ -20,13 +20,13 @@ RangeDecision DecideRange(std::string_view header, uint64_t size) {
   RangeDecision d;
   constexpr std::string_view kPrefix = "bytes=";
   if (!header.starts_with(kPrefix)) return d;
-  std::string_view spec = header.substr(kPrefix.size());
-  while (!spec.empty() && spec.front() == ' ') spec.remove_prefix(1);
-  while (!spec.empty() && spec.back() == ' ') spec.remove_suffix(1);
-  if (spec.find(',') != std::string_view::npos) return d;
-  auto dash = spec.find('-');
+  std::string_view set = header.substr(kPrefix.size());
+  while (!set.empty() && set.front() == ' ') set.remove_prefix(1);
+  while (!set.empty() && set.back() == ' ') set.remove_suffix(1);
+  if (set.find(',') != std::string_view::npos) return d;
+  auto dash = set.find('-');
   if (dash == std::string_view::npos) return d;
-  std::string_view a = spec.substr(0, dash), b = spec.substr(dash + 1);
+  std::string_view a = set.substr(0, dash), b = set.substr(dash + 1);
   if (a.empty()) {
     auto suffix = ParseNumber(b);
     if (!suffix) return d;
