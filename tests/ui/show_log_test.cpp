@@ -79,6 +79,18 @@ TEST(ShowLogTest, KeepsTheLast100EntriesAndReceivesTheLogCalls) {
   EXPECT_NE(logs[0].log.find("boom"), std::string::npos);
 }
 
+TEST(ShowLogTest, OutsideADevelopmentBuildNothingIsKeptAndThePanelOpensEmpty) {
+  UiWorld world;
+  Console console(world);
+  world.engine.application().SetDevelopmentBuild(false);
+  ShowLog::AddLogInConsole({LogType::Error, "dropped"});
+  EXPECT_EQ(ShowLog::logCount(), 0);
+  console.show->m_IsShowLog = true;
+  world.Frame();
+  EXPECT_EQ(console.Items(GuiItem::Kind::Label).size(), 0u);
+  EXPECT_EQ(console.Items(GuiItem::Kind::Button).size(), 3u);
+}
+
 TEST(ShowLogTest, PanelOpensWithColouredLinesAndClosesWithX) {
   UiWorld world;  // 1280 x 720: buttons 90 x 63, font 12
   Console console(world);
