@@ -127,8 +127,9 @@ bool SocketClient::SocketConnection(const std::string& url, int port) {
     int flags = fcntl(mSocket, F_GETFL, 0);
     fcntl(mSocket, F_SETFL, flags | O_NONBLOCK);
     int rc = ::connect(mSocket, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    int error = rc == 0 ? 0 : errno;
     bool completed = rc == 0;
-    if (rc != 0 && errno == EINPROGRESS) {
+    if (rc != 0 && error == EINPROGRESS) {
       pollfd p{mSocket, POLLOUT, 0};
       int ready;
       do {
@@ -146,8 +147,7 @@ bool SocketClient::SocketConnection(const std::string& url, int port) {
 
     // Completion: the attempt's outcome.
     mConnected = -1;
-    int error = rc == 0 ? 0 : errno;
-    if (rc != 0 && error == EINPROGRESS) {
+    if (error == EINPROGRESS) {
       socklen_t len = sizeof(error);
       getsockopt(mSocket, SOL_SOCKET, SO_ERROR, &error, &len);
     }
