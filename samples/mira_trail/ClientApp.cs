@@ -1,3 +1,4 @@
+using System;
 using System.Collections;
 
 namespace mira_trail
@@ -8,6 +9,7 @@ namespace mira_trail
     {
         private HotFixedObject mObject;
         private int mFrames;
+        private DemoScreen mScreen;
 
         public override void Instantiate(HotFixedObject obj)
         {
@@ -25,12 +27,19 @@ namespace mira_trail
         {
             LogUtils.Log("mira_trail ClientApp.Start");
             MethodManager.Singleton.DoCoroutine(Greeting());
+            mScreen = DemoScreen.Build();
+            ConnectGameServer();
+            StartTimers();
+            SendHttpMessage();
+            LoadAssetMap();
+            MethodManager.Singleton.DoCoroutine(ExitAfter(RunSeconds));
         }
 
         public override void Update()
         {
             mFrames++;
             if (mFrames == 1) LogUtils.Log("mira_trail ClientApp.Update first frame");
+            if (mScreen != null) mScreen.Update();
         }
 
         public override void LateUpdate()
@@ -41,6 +50,138 @@ namespace mira_trail
         public override void OnDestory()
         {
             LogUtils.Log("mira_trail ClientApp.OnDestory after " + mFrames + " frames");
+        }
+
+        // ---- the main job: game server, timers, HTTP message, asset map, exit ----
+
+        private const float RunSeconds = 8f;
+        private int mSent;
+        private int mReceived;
+        private TimeLine mCountdown;
+        private TimeLine mRepeating;
+        private int mTicks;
+
+        private static string Module { get { return MethodManager.Singleton.GetMethodName(); } }
+
+        // Asks the host for "host:port", connects, and sends AUTH and one COMMAND.
+        private void ConnectGameServer()
+        {
+            string server = NativeInterface.CallClientFunc("GetGameServer", Module, new object[0]);
+            int colon = server == null ? -1 : server.LastIndexOf(':');
+            int port;
+            if (colon <= 0 || !int.TryParse(server.Substring(colon + 1), out port))
+            {
+                LogUtils.LogWarning("mira_trail no game server from the host: \"" + server + "\"");
+                return;
+            }
+            string host = server.Substring(0, colon);
+            bool connected = SocketClient.Singleton.Connect(host, port, OnConnected,
+                () => LogUtils.LogWarning("mira_trail game server connect failed"), OnServerMessage);
+            LogUtils.Log("mira_trail connect " + server + " -> " + connected);
+        }
+
+        private void OnConnected()
+        {
+            LogUtils.Log("mira_trail connected");
+            CSAuthMessage auth = new CSAuthMessage();
+            auth.origin = 1;
+            auth.app = 7;
+            auth.version = 1;
+            auth.deviceId = "desktop";
+            auth.token = "demo-token";
+            Send(new TcpMessage(TcpMessage.MessageId.AUTH, auth));
+
+            CSCommandMessage command = new CSCommandMessage();
+            command.cmd = "echo";
+            Param p1 = new Param();
+            p1.key = "trail";
+            p1.val = "north";
+            command.param.Add(p1);
+            Param p2 = new Param();
+            p2.key = "step";
+            p2.val = "1";
+            command.param.Add(p2);
+            Send(new TcpMessage(TcpMessage.MessageId.COMMAND, command));
+        }
+
+        private void Send(TcpMessage message)
+        {
+            SocketClient.Singleton.SendMessage(message);
+            mSent++;
+            LogUtils.Log("mira_trail sent " + message.messageId);
+        }
+
+        private void OnServerMessage(TcpMessage message)
+        {
+            mReceived++;
+            LogUtils.Log("mira_trail received " + message.messageId + " " + message.message);
+        }
+
+        // A countdown over the run, ticking every second, and a repeating two-second timer.
+        private void StartTimers()
+        {
+            mCountdown = TimerManager.Register((long)RunSeconds, OnCountdown, false);
+            mCountdown.CallbackInterval = 1;
+            mRepeating = TimerManager.RegisterMsec(600000, OnRepeating);
+            mRepeating.CallbackInterval = 2000;
+        }
+
+        private void OnCountdown(TimeLine line)
+        {
+            LogUtils.Log("mira_trail countdown " + line.Countdown + (line.IsEnd() ? " (end)" : ""));
+        }
+
+        private void OnRepeating(TimeLine line)
+        {
+            mTicks++;
+            LogUtils.Log("mira_trail repeating timer tick " + mTicks);
+        }
+
+        // One typed message to the content server's echo endpoint.
+        private void SendHttpMessage()
+        {
+            NetWorkManager net = MethodManager.Singleton.GetNetWrokManager();
+            string baseUrl = NativeInterface.CallClientFunc("GetResourceUrl", Module, null);
+            NetMessagePak pak = net == null ? null : net.CreateMessagePak("mira_trail.EchoAnswer", baseUrl);
+            if (pak == null)
+            {
+                LogUtils.LogWarning("mira_trail no typed HTTP message");
+                return;
+            }
+            pak.AddParam("player", "mira");
+            pak.AddParam("step", "1");
+            mSent++;
+            net.SendMessage(pak, HTTPMethods.Post, false, handled =>
+            {
+                mReceived++;
+                LogUtils.Log("mira_trail http message handled=" + handled);
+            }, () => LogUtils.LogWarning("mira_trail http message failed"));
+        }
+
+        // Downloads the module's "resourceinfo" asset map beside the version file and loads it.
+        private void LoadAssetMap()
+        {
+            string baseUrl = NativeInterface.CallClientFunc("GetResourceUrl", Module, null);
+            string url = PathUtils.CombinePath(baseUrl, Module, "resourceinfo");
+            DownLoadManager.Singleton.HttpDownLoad(url, (u, bytes) =>
+            {
+                string path = PathUtils.CombinePath(PathUtils.TempPath, Module + "_resourceinfo");
+                FileUtils.WriteAllBytes(path, bytes);
+                RAssetMapLoader.Deserialize(path);
+                RAssetMap map = RAssetMap.Singleton;
+                LogUtils.Log("mira_trail asset map: hero in " + map.GetBundelName("hero") + ", bundles " +
+                             string.Join(",", map.GetAllBundleName().ToArray()) + ", static " +
+                             string.Join(",", map.GetBundleByType(BundleType.bstatic).ToArray()));
+            }, u => LogUtils.LogWarning("mira_trail no asset map at " + u), null, "", false);
+        }
+
+        private IEnumerator ExitAfter(float seconds)
+        {
+            yield return new WaitForSeconds(seconds);
+            LogUtils.Log("mira_trail done: sent " + mSent + ", received " + mReceived + ", timer ticks " + mTicks);
+            NativeInterface.CallClientFunc("OnDemoStats", Module, new object[] { "sent", mSent, "received", mReceived });
+            if (SocketClient.Singleton != null) SocketClient.Singleton.Close();
+            MethodManager.Singleton.OnExitMethod();
         }
 
         // A routine that needs no timer: one step per frame.

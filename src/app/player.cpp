@@ -1,5 +1,7 @@
 #include "app/player.h"
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "hotfix/method_manager.h"
@@ -8,13 +10,15 @@
 #include "platform/host/host_bridge.h"
 #include "shell/client_app.h"
 #include "shell/client_message_dis_patcher.h"
+#include "shell/game_prepare.h"
 
 namespace hotshell::app {
 
-void RegisterPlayerScenes(engine::Engine& engine) {
-  engine.scenes().Register("_Prepare", [](engine::Engine& e) {
+void RegisterPlayerScenes(engine::Engine& engine, UpdateObserver* observer) {
+  engine.scenes().Register("_Prepare", [observer](engine::Engine& e) {
     // The dispatcher is created first: the update flow reads its Singleton when it is created.
     e.CreateObject(host::HostBridge::ReceiverObjectName())->AddComponent<ClientMessageDisPatcher>();
+    e.CreateObject("GamePrepare")->AddComponent<GamePrepare>()->SetObserver(observer);
   });
   engine.scenes().Register("Start", [](engine::Engine& e) { e.CreateObject("ClientApp")->AddComponent<ClientApp>(); });
 }
@@ -25,6 +29,7 @@ Player::Player(PlayerOptions options, std::shared_ptr<engine::Clock> clock)
 Player::~Player() { Cleanup(); }
 
 void Player::Setup() {
+  main_job_ = std::make_unique<MainJob>(options_);
   if (!options_.dataDir.empty()) engine::AppPaths::SetPersistentDataPath(options_.dataDir);
   if (!options_.assetsDir.empty()) engine::AppPaths::SetStreamingAssetsPath(options_.assetsDir);
   engine_ = std::make_unique<engine::Engine>(clock_);
@@ -53,7 +58,8 @@ void Player::Setup() {
     for (const auto& [fun, answer] : options_.hostAnswers) desktop_->SetAnswer(fun, answer);
     host::HostBridge::SetBackend(desktop_);
   }
-  RegisterPlayerScenes(*engine_);
+  main_job_->Attach(*engine_);
+  RegisterPlayerScenes(*engine_, main_job_.get());
 }
 
 void Player::DeliverToShell(const std::string& message) {
@@ -89,10 +95,15 @@ void Player::Cleanup() {
   cleaned_up_ = true;
   window_.reset();
   engine_->Shutdown();
+  if (main_job_) {
+    std::fputs(main_job_->Summary(desktop_.get()).c_str(), stdout);
+    main_job_->Detach();
+  }
   host::HostBridge::SetBackend(nullptr);
   host::HostBridge::SetObserver(nullptr);
   if (jni_) jni_->UninstallActivity();
   engine_.reset();
+  main_job_.reset();
   transcript_.reset();
 }
 

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "app/main_job.h"
 #include "app/player_options.h"
 #include "app/transcript.h"
 #include "platform/engine/engine.h"
@@ -19,8 +20,8 @@
 
 namespace hotshell::app {
 
-// Registers "_Prepare" and "Start" on the engine.
-void RegisterPlayerScenes(engine::Engine& engine);
+// Registers "_Prepare" and "Start" on the engine. `observer` (may be null) watches the update.
+void RegisterPlayerScenes(engine::Engine& engine, UpdateObserver* observer = nullptr);
 
 class Player {
  public:
@@ -48,6 +49,7 @@ class Player {
   std::shared_ptr<host::DesktopHost> desktop_;
   std::shared_ptr<host::JniHost> jni_;
   bool cleaned_up_ = false;
+  std::unique_ptr<MainJob> main_job_;  // content, game server, HTTP client, progress and summary
 };
 
 }  // namespace hotshell::app

@@ -79,6 +79,18 @@ const std::vector<PlayerOptionRow>& PlayerOptionTable() {
          o.screenshot = NonEmpty(v, "screenshot");
          o.window = true;
        }},
+      {"content", "URL|DIR", "content server base URL, or a directory served on 127.0.0.1 by the embedded server", false,
+       [](PlayerOptions& o, const std::string& v) { o.content = NonEmpty(v, "content"); }},
+      {"game-server", "HOST:PORT|embedded", "game server the host names (\"GetGameServer\"); embedded starts the dev one",
+       false,
+       [](PlayerOptions& o, const std::string& v) {
+         if (v != "embedded" && v.find(':') == std::string::npos) {
+           throw OptionError("--game-server is HOST:PORT or embedded, not \"" + v + "\"");
+         }
+         o.gameServer = v;
+       }},
+      {"demo", "", "the sample module against the embedded servers and the built content tree, 15 seconds", false,
+       [](PlayerOptions& o, const std::string&) { o.demo = true; }},
       {"help", "", "print this help", false, [](PlayerOptions& o, const std::string&) { o.help = true; }},
   };
   return table;

@@ -34,6 +34,10 @@ struct PlayerOptions {
   bool window = false;       // open a window and draw the UI every frame (else headless)
   std::string screenshot;    // PNG of the last frame (--frames N); implies a window
   bool help = false;
+  // The main job (app/main_job.h): content source, game server, demo run.
+  std::string content;     // base URL, or a directory served by the embedded content server
+  std::string gameServer;  // "host:port" answered to "GetGameServer", or "embedded"
+  bool demo = false;       // sample module, embedded servers, built content tree, 15 seconds
   // Answers of the host functions ("GetResourceUrl" -> content URL); options may fill it.
   std::map<std::string, std::string> hostAnswers;
 };

@@ -4,6 +4,7 @@
 #include "hotfix/bindings/download_bindings.h"
 #include "hotfix/bindings/hot_fix_abs_class_bindings.h"
 #include "hotfix/bindings/http_message_bindings.h"
+#include "hotfix/bindings/native_interface_bindings.h"
 #include "hotfix/bindings/net_bindings.h"
 #include "hotfix/bindings/timer_bindings.h"
 #include "hotfix/bindings/ui_bindings.h"
@@ -25,6 +26,7 @@ void RegisterGeneratedCallBindings() {
   BindNetWorkManager();
   BindRAssetMap();
   BindRAssetMapLoader();
+  BindNativeInterface();
   BindUI();
 }
 

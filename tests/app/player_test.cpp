@@ -63,6 +63,10 @@ TEST_F(PlayerTest, RunsScenesAndWritesTheTranscriptInOrder) {
             (std::vector<std::string>{
                 R"({"to":"shell","message":"{\"funName\":\"ForceInit\",\"methodName\":\"mira_trail\"}"})",
                 R"({"to":"shell","message":"{\"funName\":\"Ping\"}"})",
+                // The update flow (GamePrepare, the first listener): no configuration entry for
+                // the module here, so it reports url_error after asking for the content address.
+                R"({"to":"host","message":"unity://method/GetResourceUrl?methodName==mira_trail","answer":"http://127.0.0.1:8080/"})",
+                R"({"to":"host","message":"unity://method/OnUnityInitFailed?methodName==mira_trail&&reason==url_error ","answer":""})",
                 R"({"to":"host","message":"unity://method/GetResourceUrl?methodName==mira_trail","answer":"http://127.0.0.1:8080/"})",
             }));
 }

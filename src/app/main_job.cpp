@@ -1,0 +1,269 @@
+#include "app/main_job.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "build_config.h"
+#include "content-server/content_server.h"
+#include "platform/engine/console.h"
+#include "shell/client_app.h"
+
+extern char** environ;
+
+namespace hotshell::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kDemoSeconds = 15;
+constexpr char kDemoModule[] = "mira_trail";
+
+std::atomic<int> g_errorLines{0};
+
+void CountErrors(std::string_view, std::string_view, engine::LogType type) {
+  if (type == engine::LogType::Error || type == engine::LogType::Exception || type == engine::LogType::Assert) {
+    g_errorLines.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+bool IsUrl(const std::string& s) { return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0; }
+
+// A port on 127.0.0.1 that is free right now (the child binds it a moment later).
+int FreeLoopbackPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) throw std::runtime_error("no socket for a free port");
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof(addr);
+  int port = -1;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+    port = ntohs(addr.sin_port);
+  }
+  ::close(fd);
+  if (port <= 0) throw std::runtime_error("no free loopback port");
+  return port;
+}
+
+bool Accepts(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+  ::close(fd);
+  return ok;
+}
+
+std::string GameServerProgram() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  for (const fs::path& candidate : {self.parent_path() / "hotshell-game-server",
+                                    fs::path(build::kBinaryDir) / "tools" / "game-server" / "hotshell-game-server"}) {
+    if (fs::exists(candidate, ec)) return candidate.string();
+  }
+  throw std::runtime_error("hotshell-game-server not found beside the player or in the build tree");
+}
+
+std::string Kilobytes(int64_t bytes) {
+  char buf[32];
+  std::snprintf(buf, sizeof(buf), "%.1f KiB", static_cast<double>(bytes) / 1024.0);
+  return buf;
+}
+
+// The value of `key` in a host call "unity://method/F?methodName==m&&key==value&&...".
+std::string CallValue(const std::string& call, const std::string& key) {
+  const std::string marker = "&&" + key + "==";
+  size_t at = call.find(marker);
+  if (at == std::string::npos) return "";
+  at += marker.size();
+  return call.substr(at, call.find("&&", at) - at);
+}
+
+}  // namespace
+
+MainJob::MainJob(PlayerOptions& options) : terminal_(::isatty(STDOUT_FILENO) != 0) {
+  if (options.demo) {
+    if (options.module.empty()) options.module = kDemoModule;
+    if (options.content.empty()) options.content = std::string(build::kBinaryDir) + "/content";
+    if (options.gameServer.empty()) options.gameServer = "embedded";
+    if (options.seconds <= 0 && options.frames <= 0) options.seconds = kDemoSeconds;
+    if (options.assetsDir.empty()) options.assetsDir = std::string(build::kBinaryDir) + "/demo/StreamingAssets";
+    if (options.dataDir.empty()) {
+      // A fresh data directory inside the build tree, so every demo shows the download.
+      const fs::path data = fs::path(build::kBinaryDir) / "demo" / "data";
+      fs::remove_all(data);
+      options.dataDir = data.string();
+    }
+  }
+  if (!options.content.empty()) {
+    if (IsUrl(options.content)) {
+      contentUrl_ = options.content;
+    } else {
+      if (!fs::is_directory(options.content)) {
+        throw std::runtime_error("--content " + options.content + " is neither a URL nor a directory");
+      }
+      content_ = std::make_unique<tools::ContentServer>(options.content);
+      content_->Start();
+      contentUrl_ = content_->BaseUrl();
+    }
+    options.hostAnswers["GetResourceUrl"] = contentUrl_;
+  }
+  if (options.gameServer == "embedded") {
+    StartGameServer();
+  } else {
+    gameServer_ = options.gameServer;
+  }
+  if (!gameServer_.empty()) options.hostAnswers["GetGameServer"] = gameServer_;
+}
+
+MainJob::~MainJob() {
+  Detach();
+  client_.reset();
+  content_.reset();
+  if (gameServerPid_ > 0) {
+    ::kill(gameServerPid_, SIGTERM);
+    ::waitpid(gameServerPid_, nullptr, 0);
+  }
+}
+
+void MainJob::StartGameServer() {
+  const int port = FreeLoopbackPort();
+  const std::string program = GameServerProgram();
+  const std::string portText = std::to_string(port);
+  std::vector<std::string> args = {program, "--port", portText, "--quiet", "--push-interval-ms", "3000"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const int rc = posix_spawn(&gameServerPid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    gameServerPid_ = -1;
+    throw std::runtime_error("cannot start " + program);
+  }
+  // Bounded wait for the listener: 100 tries, 20 ms apart.
+  for (int i = 0; i < 100; ++i) {
+    if (Accepts(port)) {
+      gameServer_ = "127.0.0.1:" + portText;
+      std::printf("[demo] game server on %s\n", gameServer_.c_str());
+      return;
+    }
+    ::poll(nullptr, 0, 20);
+  }
+  throw std::runtime_error("the embedded game server did not start listening");
+}
+
+void MainJob::Attach(engine::Engine& engine) {
+  engine_ = &engine;
+  attached_ = std::chrono::steady_clock::now();
+  client_ = std::make_unique<http::HttpClient>();
+  // The threaded event sees every message, the main thread's included.
+  engine::Console::ThreadedMessages().Add(&CountErrors);
+  hooks_.push_back(engine.AddFrameHook(engine::FrameStage::Input, [this] { client_->Poll(); }));
+  hooks_.push_back(engine.AddFrameHook(engine::FrameStage::EndOfFrame, [this] { OnEndOfFrame(); }));
+  if (!contentUrl_.empty()) std::printf("[demo] content from %s\n", contentUrl_.c_str());
+}
+
+void MainJob::Detach() {
+  if (!engine_) return;
+  for (auto id : hooks_) engine_->RemoveFrameHook(id);
+  hooks_.clear();
+  engine::Console::ThreadedMessages().Remove(&CountErrors);
+  engine_ = nullptr;
+}
+
+void MainJob::OnEndOfFrame() {
+  if (!secondsToStart_ && engine_->scenes().activeSceneName() == "Start") {
+    secondsToStart_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - attached_).count();
+  }
+  // The module ends its run with MethodManager.OnExitMethod, which destroys the root component.
+  if (ClientApp::Singleton() != nullptr) moduleStarted_ = true;
+  if (moduleStarted_ && ClientApp::Singleton() == nullptr) engine_->RequestQuit();
+}
+
+void MainJob::OnModuleProgress(int64_t downloaded, int64_t total) {
+  if (total <= 0) return;
+  const int percent = static_cast<int>(downloaded * 100 / total);
+  if (terminal_) {
+    const int width = 30;
+    const int filled = percent * width / 100;
+    std::printf("\r[%.*s%*s] %3d%% %s / %s", filled, "##############################", width - filled, "", percent,
+                Kilobytes(downloaded).c_str(), Kilobytes(total).c_str());
+    if (percent >= 100) std::printf("\n");
+    progressShown_ = percent < 100;
+  } else if (percent / 10 > lastDecile_) {
+    // One line each time the download crosses a further tenth.
+    lastDecile_ = percent / 10;
+    std::printf("module download %d%% (%s of %s)\n", lastDecile_ * 10, Kilobytes(downloaded).c_str(),
+                Kilobytes(total).c_str());
+  }
+  std::fflush(stdout);
+}
+
+void MainJob::OnUpdateFinished(const UpdateOutcome& outcome) {
+  if (progressShown_) std::printf("\n");
+  progressShown_ = false;
+  outcome_ = outcome;
+}
+
+std::string MainJob::Summary(const host::DesktopHost* host) const {
+  std::ostringstream out;
+  out << "---- summary ----\n";
+  if (!outcome_) {
+    out << "module:     (no update ran)\n";
+  } else if (!outcome_->succeeded) {
+    out << "module:     " << outcome_->module << " failed: " << outcome_->reason << "\n";
+  } else {
+    out << "module:     " << outcome_->module << " version " << outcome_->version << "\n";
+    out << "source:     "
+        << (outcome_->source == UpdateOutcome::Source::kDownloaded ? "downloaded" : "stored (no download)");
+    if (!outcome_->reason.empty()) out << ", after " << outcome_->reason;
+    out << "\n";
+  }
+  if (secondsToStart_) {
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), "%.3f s", *secondsToStart_);
+    out << "to Start:   " << buf << "\n";
+  } else {
+    out << "to Start:   (not reached)\n";
+  }
+  int failures = 0;
+  std::string sent = "?", received = "?";
+  if (host) {
+    for (const auto& call : host->Calls()) {
+      if (call.rfind("unity://method/OnUnityError?", 0) == 0 || call.rfind("unity://method/OnUnityInitFailed?", 0) == 0) {
+        ++failures;
+      }
+      if (call.rfind("unity://method/OnDemoStats?", 0) == 0) {
+        sent = CallValue(call, "sent");
+        received = CallValue(call, "received");
+      }
+    }
+  }
+  out << "messages:   " << sent << " sent, " << received << " received\n";
+  out << "errors:     " << g_errorLines.load() << " error lines, " << failures << " failure calls to the host\n";
+  return out.str();
+}
+
+}  // namespace hotshell::app

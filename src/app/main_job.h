@@ -1,0 +1,82 @@
+// MainJob: what the player adds to run a module end to end — the content source, the game
+// server, the HTTP client, the update progress display and the exit summary.
+//
+//   --content URL|DIR         the content server's base URL, or a directory that an embedded
+//                             content server serves on 127.0.0.1 (the host's "GetResourceUrl")
+//   --game-server HOST:PORT|embedded
+//                             the host's "GetGameServer" answer; "embedded" starts the dev game
+//                             server (hotshell-game-server) as a child process on 127.0.0.1
+//   --demo                    the sample module against both embedded servers and the built
+//                             content tree, 15 seconds, in a fresh data directory of the build
+// Progress: a bar on a terminal, one line per 10 % otherwise. Summary (on exit): module and
+// version, source (downloaded or stored), time to the "Start" scene, messages the module sent
+// and received (its "OnDemoStats" host call), errors (error and exception log lines, failure
+// calls to the host). The run ends after the frame in which a started module has exited.
+//
+// Owned by the Player. Thread: main thread, except the log counter (any thread, atomic).
+// Failures: a content directory that does not exist, or a game server that does not come up,
+// throw std::runtime_error from the constructor / Attach.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+#include "app/player_options.h"
+#include "platform/engine/engine.h"
+#include "platform/host/desktop_host.h"
+#include "platform/http/http_client.h"
+#include "shell/update_observer.h"
+
+namespace hotshell::tools {
+class ContentServer;
+}
+
+namespace hotshell::app {
+
+class MainJob final : public UpdateObserver {
+ public:
+  // Applies the --demo defaults to `options`, starts the embedded servers it names and fills the
+  // host answers ("GetResourceUrl", "GetGameServer").
+  explicit MainJob(PlayerOptions& options);
+  ~MainJob() override;
+  MainJob(const MainJob&) = delete;
+  MainJob& operator=(const MainJob&) = delete;
+
+  // Creates the HTTP client (polled every frame) and starts watching the run.
+  void Attach(engine::Engine& engine);
+  // Detaches from the engine; the client and servers stop with the object.
+  void Detach();
+
+  void OnModuleProgress(int64_t downloaded, int64_t total) override;
+  void OnUpdateFinished(const UpdateOutcome& outcome) override;
+
+  // The exit summary; `host` (may be null) supplies the module's stats and failure calls.
+  std::string Summary(const host::DesktopHost* host) const;
+
+  const std::string& contentUrl() const { return contentUrl_; }
+
+ private:
+  void StartGameServer();
+  void OnEndOfFrame();
+
+  std::unique_ptr<tools::ContentServer> content_;
+  std::string contentUrl_;
+  pid_t gameServerPid_ = -1;
+  std::string gameServer_;
+  std::unique_ptr<http::HttpClient> client_;
+  engine::Engine* engine_ = nullptr;
+  std::vector<engine::FrameHookId> hooks_;
+  bool terminal_ = false;
+  int lastDecile_ = 0;
+  bool progressShown_ = false;
+  std::chrono::steady_clock::time_point attached_;
+  std::optional<double> secondsToStart_;
+  bool moduleStarted_ = false;
+  std::optional<UpdateOutcome> outcome_;
+};
+
+}  // namespace hotshell::app
