@@ -93,8 +93,9 @@ int ContentServer::Start(int port) {
       return;
     }
     const uint64_t size = static_cast<uint64_t>(st.st_size);
-    const std::string etag = "\"" + std::to_string(size) + "-" +
-                             std::to_string(static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec) + "\"";
+    const long long mtime_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    std::string etag = "\"";
+    etag.append(std::to_string(size)).append("-").append(std::to_string(mtime_ns)).append("\"");
     const std::string last_modified = HttpDate(st.st_mtim.tv_sec);
     res.set_header("ETag", etag);
     res.set_header("Last-Modified", last_modified);
