@@ -21,6 +21,16 @@ bool DevelopmentBuild() {
   return e ? e->application().isDevelopmentBuild() : build::kDevelopmentBuild;
 }
 
+// The primary pointer: the first touch when there is one, else the mouse's left button.
+bool PrimaryWentDown(engine::Input& input) {
+  if (input.touchCount() > 0) return input.GetTouch(0).phase == engine::TouchPhase::Began;
+  return input.GetMouseButtonDown(0);
+}
+
+engine::Vector2 PrimaryPosition(engine::Input& input) {
+  return input.touchCount() > 0 ? input.GetTouch(0).position : input.mousePosition();
+}
+
 engine::Color ColorOf(engine::LogType type) {
   switch (type) {
     case engine::LogType::Warning: return engine::Color::yellow();
@@ -102,11 +112,11 @@ void ShowLog::OnGUI() {
   if (!m_IsShowLog) return;
 
   engine::Input& input = engine().input();
-  if (input.GetMouseButtonDown(0)) oldMousePostion = input.mousePosition();
+  if (PrimaryWentDown(input)) oldMousePostion = PrimaryPosition(input);
 
   const float panel_h = height - static_cast<float>(bh) - 50;
   if (GUI::RepeatButton(Rect(0, static_cast<float>(bh), 0.5f * width, panel_h), "")) {
-    const engine::Vector2 cur = input.mousePosition();
+    const engine::Vector2 cur = PrimaryPosition(input);
     const engine::Vector2 delta = oldMousePostion - cur;
     m_ScrollPosition.x += delta.x;
     m_ScrollPosition.y -= delta.y;

@@ -147,6 +147,13 @@ TEST(ShowLogTest, ClearEmptiesAndDraggingTheSurfaceScrollsWithTheFinger) {
   EXPECT_FLOAT_EQ(console.show->m_ScrollPosition.y, 40);  // later lines come into view
   EXPECT_FLOAT_EQ(console.show->m_ScrollPosition.x, 0);
 
+  // A finger drags the same way: down 30 px moves back towards the first lines.
+  world.Touch(console.ToScreen(100, 300), engine::TouchPhase::Began);
+  world.Touch(console.ToScreen(100, 330), engine::TouchPhase::Moved);
+  world.Touch(console.ToScreen(100, 330), engine::TouchPhase::Ended);
+  world.Frames(2);
+  EXPECT_FLOAT_EQ(console.show->m_ScrollPosition.y, 10);
+
   console.ClickGui(10, 10);  // "Clear"
   EXPECT_EQ(ShowLog::logCount(), 0);
 }
