@@ -48,6 +48,18 @@ inline MonoDomain* g_current_domain = nullptr;
 inline MonoDomain* CurrentDomain() { return internal::g_current_domain; }
 void SetCurrentDomain(MonoDomain* domain);
 
+// Makes domain the thread's current runtime domain for the scope (no-op when it is already).
+class DomainScope {
+ public:
+  explicit DomainScope(MonoDomain* domain);
+  ~DomainScope();
+  DomainScope(const DomainScope&) = delete;
+  DomainScope& operator=(const DomainScope&) = delete;
+
+ private:
+  MonoDomain* previous_ = nullptr;
+};
+
 // Debug builds check that script code is entered on the thread that started the runtime.
 bool OnRuntimeThread();
 #define HOTSHELL_ASSERT_RUNTIME_THREAD() assert(::hotshell::runtime::OnRuntimeThread() && "script runtime used off the main thread")

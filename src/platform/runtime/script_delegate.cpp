@@ -67,6 +67,7 @@ const DelegateKind& ScriptDelegate::Kind() const { return state_->kind; }
 const std::string& ScriptDelegate::TypeName() const { return state_->type_name; }
 const std::shared_ptr<ScriptDomain>& ScriptDelegate::Domain() const { return state_->domain; }
 MonoObject* ScriptDelegate::Object() const { return state_ ? state_->object.Get() : nullptr; }
+MonoDomain* ScriptDelegate::RawDomain() const { return state_->domain->Raw(); }
 
 MonoObject* ScriptDelegate::InvokeRaw(void** args) const {
   HOTSHELL_ASSERT_RUNTIME_THREAD();

@@ -25,6 +25,7 @@
 #include <mono/metadata/object.h>
 
 #include "platform/runtime/marshal.h"
+#include "platform/runtime/method_thunk.h"
 #include "platform/runtime/script_error.h"
 #include "platform/runtime/script_object.h"
 
@@ -59,7 +60,8 @@ class ScriptDelegate {
 
   explicit operator bool() const { return state_ != nullptr; }
   const DelegateKind& Kind() const;
-  // Managed full name of the delegate's own type ("System.Action`1<System.String>", "UIAction").
+  // Managed full name of the delegate's own type as the runtime spells it: generic arguments in
+  // angle brackets and no arity suffix ("System.Action<System.String>", "UIAction").
   const std::string& TypeName() const;
   const std::shared_ptr<ScriptDomain>& Domain() const;
   MonoObject* Object() const;
@@ -71,6 +73,10 @@ class ScriptDelegate {
   template <class R = void, class... A>
   R Call(const A&... args) const {
     CheckKind(DelegateKind::Of<R, A...>());
+    // The arguments are made in the delegate's own domain, which need not be the thread's current
+    // one (a callback of a replaced module): an object of another domain would be freed with that
+    // domain while this one still holds it.
+    DomainScope scope(RawDomain());
     std::tuple<typename Marshal<A>::Slot...> slots{Marshal<A>::ToSlot(args)...};
     void* argv[sizeof...(A) + 1] = {};
     std::apply([&](auto&... s) {
@@ -88,6 +94,8 @@ class ScriptDelegate {
   void CheckKind(const DelegateKind& expected) const;
 
  private:
+  MonoDomain* RawDomain() const;
+
   struct State;
   std::shared_ptr<State> state_;
 };

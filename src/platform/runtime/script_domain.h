@@ -41,6 +41,7 @@
 #include <mono/metadata/assembly.h>
 #include <mono/metadata/image.h>
 
+#include "platform/runtime/method_thunk.h"
 #include "platform/runtime/script_delegate.h"
 #include "platform/runtime/script_error.h"
 #include "platform/runtime/script_object.h"
@@ -186,18 +187,6 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
   std::map<std::string, DelegateConvertor, std::less<>> convertors_;
   std::map<std::string, CallRedirection, std::less<>> redirections_;
   bool debug_service_running_ = false;
-};
-
-// Makes domain the thread's current runtime domain for the scope (no-op when it is already).
-class DomainScope {
- public:
-  explicit DomainScope(MonoDomain* domain);
-  ~DomainScope();
-  DomainScope(const DomainScope&) = delete;
-  DomainScope& operator=(const DomainScope&) = delete;
-
- private:
-  MonoDomain* previous_ = nullptr;
 };
 
 }  // namespace hotshell::runtime

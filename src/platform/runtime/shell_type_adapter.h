@@ -9,9 +9,10 @@
 // calls only that object.
 //
 // Names are managed full names as ScriptType::FullName() spells them ("HotFixAbsClass",
-// "System.Collections.IEnumerator"). A generic name without arguments ("System.Collections.
-// Generic.IComparer`1", or without the "`1") matches every instantiation of it
-// ("System.Collections.Generic.IComparer<Ns.Item>").
+// "System.Collections.IEnumerator"); the runtime spells a generic instance with its arguments in
+// angle brackets and no arity suffix ("System.Collections.Generic.IComparer<Ns.Item>"). A
+// generic name given without arguments ("System.Collections.Generic.IComparer"; a trailing "`1"
+// is tolerated) matches every instantiation of it.
 //
 // Thread: main thread. An adapter keeps no state of its own; its CreateShellObject may throw (the
 // error reaches whoever asked for the object).

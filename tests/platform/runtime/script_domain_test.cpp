@@ -223,6 +223,30 @@ TEST_F(ScriptDomainTest, DelegatesNeedARegisteredKind) {
   EXPECT_THROW(ScriptDelegate::FromManaged(domain_, nullptr), ScriptError);
 }
 
+// A callback of an older domain, called while a newer one is the thread's current domain (a
+// module replaced while its download or timer callbacks are pending): the string and byte
+// arguments are made in the callback's own domain, so they live exactly as long as the code that
+// keeps them.
+TEST_F(ScriptDomainTest, DelegateArgumentsBelongToTheDelegatesDomain) {
+  domain_->RegisterMethodDelegate<std::string>();
+  ScriptObject sink(CallStatic("Fixture.Delegates", "NewSink"));
+  ScriptDelegate add = ScriptDelegate::FromManaged(domain_, CallStatic("Fixture.Delegates", "StringAction", {sink.Get()}));
+  std::shared_ptr<ScriptDomain> newer = NewFixtureDomain(2);
+  ASSERT_EQ(ScriptDomain::Current(), newer.get());
+
+  add.Call<void, std::string>("made for the older domain");
+  add.AsFunction<void(const std::string&)>()("and again");
+
+  ScriptMethod get_item = TypeOf(sink.Get()).FindMethod("get_Item", 1);
+  for (int32_t i : {0, 1}) {
+    void* args[1] = {&i};
+    MonoObject* received = domain_->Invoke(get_item, sink.Get(), args);
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(mono_object_get_domain(received), domain_->Raw()) << i;
+  }
+  EXPECT_EQ(ScriptDomain::Current(), newer.get());
+}
+
 TEST_F(ScriptDomainTest, DelegateHandedToAnInternalCall) {
   domain_->RegisterMethodDelegate<std::string>();
   CallStatic("Fixture.Calls", "HandOver", {NewString("!")});
