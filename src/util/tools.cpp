@@ -146,11 +146,20 @@ std::string Tools::ListToString(const std::vector<std::string>* l) {
   return StringUtils::LinkText(pieces);
 }
 
-std::string Tools::NumberText(double v) {
+namespace {
+
+// The shortest text that reads back as the same value of its own type.
+template <class F>
+std::string ShortestText(F v) {
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, end);
 }
+
+}  // namespace
+
+std::string Tools::NumberText(double v) { return ShortestText(v); }
+std::string Tools::NumberText(float v) { return ShortestText(v); }
 std::string Tools::NumberText(long long v) { return std::to_string(v); }
 std::string Tools::NumberText(unsigned long long v) { return std::to_string(v); }
 

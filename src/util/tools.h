@@ -94,6 +94,8 @@ class Tools {
 
  private:
   static std::string NumberText(double v);
+  // A float keeps its own shortest form ("0.1"), not that of its widened double value.
+  static std::string NumberText(float v);
   static std::string NumberText(long long v);
   static std::string NumberText(unsigned long long v);
   template <class T>

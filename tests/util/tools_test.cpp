@@ -70,6 +70,11 @@ TEST(ToolsTest, MergerArrayAndListToString) {
   EXPECT_EQ(Tools::ListToString(&l), "a\r\nb\r\n");
   EXPECT_EQ(Tools::ListToString(static_cast<std::vector<std::string>*>(nullptr)), "");
   EXPECT_EQ(Tools::ListToString(&a), "1\r\n2\r\n");
+  // Each number in its own type's shortest form: a float 0.1 is "0.1", not its double value.
+  std::vector<float> floats = {0.1f, 2.5f};
+  EXPECT_EQ(Tools::ListToString(&floats), "0.1\r\n2.5\r\n");
+  std::vector<double> doubles = {0.1, -3};
+  EXPECT_EQ(Tools::ListToString(&doubles), "0.1\r\n-3\r\n");
 }
 
 TEST(ToolsTest, RandomRanges) {
