@@ -125,8 +125,17 @@ void GamePrepare::Download(const std::string& url, std::function<void(const std:
     UpdateObserver* observer = observer_;
     progress = [observer](int64_t downloaded, int64_t total) { observer->OnModuleProgress(downloaded, total); };
   }
-  DownLoadManager::Singleton()->HttpDownLoad(url, std::move(onComplete), std::move(onFailed), std::move(progress), "",
-                                             false);
+  // The handlers run from later polls; a component destroyed meanwhile is not called back.
+  std::weak_ptr<void> alive = alive_;
+  DownLoadManager::Singleton()->HttpDownLoad(
+      url,
+      [alive, onComplete = std::move(onComplete)](const std::string& u, const Bytes& bytes) {
+        if (alive.lock()) onComplete(u, bytes);
+      },
+      [alive, onFailed = std::move(onFailed)](const std::string& u) {
+        if (alive.lock()) onFailed(u);
+      },
+      std::move(progress), "", false);
 }
 
 void GamePrepare::UpdateMethod() {

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -83,6 +84,8 @@ class GamePrepare : public engine::Component {
   bool mIsUpdateing = false;
   std::string baseUrl_;
   ClientMessageDisPatcher::Listener listener_;
+  // Expires with the component; download handlers hold it weakly.
+  std::shared_ptr<void> alive_ = std::make_shared<int>(0);
   UpdateOutcome::Source source_ = UpdateOutcome::Source::kStored;
   std::string fallbackReason_;
   UpdateObserver* observer_ = nullptr;

@@ -346,6 +346,22 @@ TEST_F(GamePrepareTest, SecondForceInitWhileUpdatingIsRejected) {
   EXPECT_EQ(LoadedVersion(), "1");
 }
 
+TEST_F(GamePrepareTest, ComponentDestroyedDuringDownloadIsNotCalledBack) {
+  Publish("1", modules_[1]);
+  Boot();
+  prepare_->ClientCallBack(R"({"funName":"ForceInit","methodName":"upd"})");
+  ASSERT_TRUE(prepare_->IsUpdateing());
+  engine_->Destroy(prepare_->gameObject());
+  prepare_ = nullptr;
+  for (int frame = 0; frame < 2000 && (frame < 3 || client_->InFlight() > 0); ++frame) {
+    engine_->Tick();
+    if (client_->InFlight() > 0) client_->Wait(5ms);
+  }
+  EXPECT_EQ(client_->InFlight(), 0u);
+  EXPECT_FALSE(Started());
+  EXPECT_FALSE(fs::exists(ArchiveDir() / "1"));
+}
+
 TEST_F(GamePrepareTest, SignedModulesNeedAValidSignature) {
   SigningKey key;
   const Bytes goodSig = key.Sign(modules_[2]);
