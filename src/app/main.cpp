@@ -41,6 +41,11 @@ int main(int argc, char** argv) {
     player.RunLoop();
     g_running.store(nullptr);
     player.Cleanup();
+  } catch (const hotshell::app::OptionError& e) {
+    // Options that only fail together (found at setup) are bad options too.
+    g_running.store(nullptr);
+    std::fprintf(stderr, "hotshell-player: %s (see --help)\n", e.what());
+    return 2;
   } catch (const std::exception& e) {
     g_running.store(nullptr);
     std::fprintf(stderr, "hotshell-player: %s\n", e.what());

@@ -106,7 +106,8 @@ TEST(PlayerBinaryTest, ExitCodes) {
   struct Case {
     std::string args;
     int code;
-  } cases[] = {{"--help", 0}, {"--bogus", 2}, {"--frames -3", 2}, {"--host=jni --host=desktop", 2}};
+  } cases[] = {{"--help", 0}, {"--bogus", 2}, {"--frames -3", 2}, {"--host=jni --host=desktop", 2},
+               {"--screenshot shot.png", 2}};  // a screenshot needs --frames N
   for (const auto& c : cases) {
     const std::string command = std::string("timeout 30 ") + HOTSHELL_PLAYER_BINARY + " " + c.args + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
