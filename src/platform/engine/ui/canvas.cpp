@@ -5,6 +5,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/scroll_rect.h"
 
 namespace hotshell::engine {
 namespace {
@@ -96,6 +97,7 @@ std::vector<Graphic*> GraphicRaycaster::Raycast(Vector2 screen_point) const {
     if (!g->raycastTarget()) continue;
     const RectTransform* rt = g->rectTransform();
     if (!rt || !RectTransformUtility::RectangleContainsScreenPoint(*rt, screen_point)) continue;
+    if (auto clip = ScrollClipRect(*g->gameObject()); clip && !clip->Contains(screen_point)) continue;
     if (!g->Raycast(screen_point, nullptr)) continue;
     hits.push_back(g);
   }

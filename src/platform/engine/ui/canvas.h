@@ -64,8 +64,8 @@ class CanvasScaler : public Component {
 };
 
 // GraphicRaycaster: pointer hit testing for the graphics of its canvas. Raycast lists the
-// graphics under a screen point, topmost first: raycast targets whose rect contains the point and
-// whose raycast filters accept it.
+// graphics under a screen point, topmost first: raycast targets whose rect contains the point,
+// inside the viewports of the scroll views above them, and whose raycast filters accept it.
 class GraphicRaycaster : public Component {
  public:
   std::string TypeName() const override { return "GraphicRaycaster"; }

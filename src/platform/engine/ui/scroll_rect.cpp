@@ -127,3 +127,26 @@ void ScrollRect::OnDisable() {
 }
 
 }  // namespace hotshell::engine
+
+namespace hotshell::engine {
+
+std::optional<Rect> ScrollClipRect(const SceneObject& object) {
+  std::optional<Rect> clip;
+  for (SceneObject* o = object.parent(); o; o = o->parent()) {
+    auto* view = o->GetComponent<ScrollRect>();
+    if (!view || !view->enabled() || !view->viewport()) continue;
+    const Rect v = view->viewport()->worldRect();
+    if (!clip) {
+      clip = v;
+      continue;
+    }
+    const float x0 = std::max(clip->xMin(), v.xMin());
+    const float y0 = std::max(clip->yMin(), v.yMin());
+    const float x1 = std::min(clip->xMax(), v.xMax());
+    const float y1 = std::min(clip->yMax(), v.yMax());
+    clip = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+  }
+  return clip;
+}
+
+}  // namespace hotshell::engine

@@ -9,14 +9,18 @@
 // Owned by its SceneObject. Thread: main thread. Failures: with no content, drags do nothing.
 #pragma once
 
+#include <optional>
+
 #include "platform/engine/component.h"
 #include "platform/engine/event_data.h"
+#include "platform/engine/ui/rect.h"
 #include "platform/engine/ui_event_receiver.h"
 #include "platform/engine/vector2.h"
 
 namespace hotshell::engine {
 
 class RectTransform;
+class SceneObject;
 
 class ScrollRect : public Component, public UiEventReceiver {
  public:
@@ -67,5 +71,14 @@ class ScrollRect : public Component, public UiEventReceiver {
   Vector2 prev_position_;
   Vector2 velocity_;
 };
+
+}  // namespace hotshell::engine
+
+namespace hotshell::engine {
+
+// Scroll views show their content only inside their viewport: the area of `object` that can be
+// seen and hit is the intersection of the viewports of every scroll view above it (canvas
+// pixels), or unlimited (nullopt) when there is none.
+std::optional<Rect> ScrollClipRect(const SceneObject& object);
 
 }  // namespace hotshell::engine

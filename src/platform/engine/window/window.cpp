@@ -6,6 +6,8 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/engine/scene_object.h"
@@ -14,6 +16,7 @@
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/gui_context.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/scroll_rect.h"
 #include "platform/engine/ui/texture2d.h"
 
 namespace hotshell::engine {
@@ -231,9 +234,18 @@ void Window::DrawCanvases() {
         out.tex_coord = {std::clamp(v.uv0.x, du, 1 - du), std::clamp(1.0f - v.uv0.y, dv, 1 - dv)};
         vertices.push_back(out);
       }
+      const std::optional<Rect> clip = ScrollClipRect(*g->gameObject());
+      if (clip) {
+        const SDL_Rect r{static_cast<int>(std::floor(clip->xMin())),
+                         static_cast<int>(std::floor(h - clip->yMax())),
+                         static_cast<int>(std::ceil(clip->width)), static_cast<int>(std::ceil(clip->height))};
+        if (r.w <= 0 || r.h <= 0) continue;
+        SDL_RenderSetClipRect(renderer_, &r);
+      }
       SDL_RenderGeometry(renderer_, sdl_texture, vertices.data(),
                          static_cast<int>(vertices.size()), mesh.indices().data(),
                          mesh.currentIndexCount());
+      if (clip) SDL_RenderSetClipRect(renderer_, nullptr);
     }
   }
 }

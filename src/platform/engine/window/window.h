@@ -2,7 +2,8 @@
 // wheel, touch and keyboard events to the engine's Input (y flipped so screen y grows upward),
 // and draws every frame: the UI meshes of every canvas (in canvas order, graphics in hierarchy
 // order, tinted by their colour fades, textured with their main textures) and then the frame's
-// immediate GUI through Dear ImGui's SDL_Renderer backend.
+// immediate GUI through Dear ImGui's SDL_Renderer backend. Graphics inside scroll views are
+// clipped to the views' viewports.
 //
 // It hooks into the engine: events are pumped at the end of each frame (they take effect at the
 // next frame's input stage), drawing runs in the draw stage. Closing the window asks the engine

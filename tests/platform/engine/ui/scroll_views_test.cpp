@@ -63,6 +63,18 @@ TEST(ScrollRectTest, InertiaKeepsMovingAfterReleaseAndSlowsDown) {
   EXPECT_LT(scroll->velocity().y, speed);
 }
 
+TEST(ScrollRectTest, ContentOutsideTheViewportCannotBeHit) {
+  UiWorld world;
+  VerticalView v(world);
+  v.view->AddComponent<ScrollRect>()->SetContent(v.content);
+  // A row of the content below the viewport's bottom edge (y 100).
+  SceneObject* row = world.Box("row", {200, 80}, {200, 20}, v.content->gameObject());
+  EXPECT_EQ(world.events->RaycastTopmost({200, 80}), nullptr);
+  EXPECT_EQ(ScrollClipRect(*row), Rect(100, 100, 200, 200));
+  v.content->SetAnchoredPosition({0, 40});  // scrolled up: now inside
+  EXPECT_EQ(world.events->RaycastTopmost({200, 120}), row);
+}
+
 TEST(LoopListViewTest, ShowsOnlyVisibleItemsAndRecyclesThemWhenScrolled) {
   UiWorld world;
   VerticalView v(world);
