@@ -79,8 +79,26 @@ std::vector<ScriptObject> ScriptType::CustomAttributes() const {
   if (!klass_) return out;
   MonoCustomAttrInfo* info = mono_custom_attrs_from_class(klass_);
   if (!info) return out;
-  MonoArray* attrs = mono_custom_attrs_construct(info);
   mono_custom_attrs_free(info);
+  // Constructed through the reflection call MemberInfo.GetCustomAttributes(false) (the class's own
+  // attributes, as the runtime's attribute table lists them): the embedding call that constructs
+  // them aborts the process when an attribute constructor throws, the reflection call hands the
+  // exception back.
+  MonoClass* member_info = mono_class_from_name(mono_get_corlib(), "System.Reflection", "MemberInfo");
+  MonoMethod* get = member_info ? mono_class_get_method_from_name(member_info, "GetCustomAttributes", 1) : nullptr;
+  if (!get) throw ScriptError(ScriptErrorKind::kMissingMember, "no MemberInfo.GetCustomAttributes(bool)");
+  MonoObject* type_object =
+      reinterpret_cast<MonoObject*>(mono_type_get_object(mono_domain_get(), mono_class_get_type(klass_)));
+  MonoBoolean inherit = 0;
+  void* args[1] = {&inherit};
+  MonoObject* exc = nullptr;
+  MonoArray* attrs = nullptr;
+  {
+    ScriptCallScope call;
+    attrs = reinterpret_cast<MonoArray*>(
+        mono_runtime_invoke(mono_object_get_virtual_method(type_object, get), type_object, args, &exc));
+  }
+  if (exc) ThrowScriptException(exc);
   if (!attrs) return out;
   size_t n = mono_array_length(attrs);
   out.reserve(n);

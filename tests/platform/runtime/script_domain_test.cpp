@@ -147,6 +147,15 @@ TEST_F(ScriptDomainTest, FieldsAndAttributes) {
   EXPECT_EQ(GetFieldTypeName(tag->Get(), "target"), "Fixture.Shape");
   EXPECT_EQ(GetFieldBool(tag->Get(), "Flag"), true);  // auto-property backing field
   EXPECT_FALSE(domain_->FindType("Fixture.Counter").FindCustomAttribute("Fixture.TagAttribute"));
+
+  // An attribute constructor that throws is a failure of the caller, not of the process.
+  try {
+    domain_->FindType("Fixture.Haunted").CustomAttributes();
+    ADD_FAILURE() << "no failure";
+  } catch (const ScriptException& e) {
+    EXPECT_EQ(e.KindName(), "System.InvalidOperationException");
+    EXPECT_EQ(e.Message(), "attribute failed");
+  }
 }
 
 TEST_F(ScriptDomainTest, ObjectsSurviveCollectionsThatMoveThem) {
