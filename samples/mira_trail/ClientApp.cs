@@ -115,6 +115,8 @@ namespace mira_trail
         {
             mReceived++;
             LogUtils.Log("mira_trail received " + message.messageId + " " + message.message);
+            SCPushMessage push = message.message as SCPushMessage;
+            if (push != null && mScreen != null) mScreen.OnPush(push.jsonStr);
         }
 
         // A countdown over the run, ticking every second, and a repeating two-second timer.

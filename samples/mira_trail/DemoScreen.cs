@@ -57,7 +57,20 @@ namespace mira_trail
             return screen;
         }
 
-        // The game server's radar push: three fractions of the radius, 0 to 1.
+        // A push of the game server ({"push":N}): the radar moves to fractions drawn from N.
+        public void OnPush(string json)
+        {
+            int n = 0;
+            foreach (char c in json ?? "")
+            {
+                if (c >= '0' && c <= '9') n = n * 10 + (c - '0');
+            }
+            SetRadar(0.3f + 0.7f * ((n * 37) % 100) / 100f, 0.3f + 0.7f * ((n * 61) % 100) / 100f,
+                     0.3f + 0.7f * ((n * 89) % 100) / 100f);
+            LogUtils.Log("mira_trail radar push " + n);
+        }
+
+        // Three fractions of the radius, 0 to 1.
         public void SetRadar(float first, float second, float third)
         {
             mPushed = true;
