@@ -87,6 +87,7 @@ void SocketClient::ClearQueues() {
   {
     std::lock_guard<std::mutex> guard(mAllPackagesLock);
     mAllPackages.clear();
+    mPendingCount = 0;
     ++mQueuesEmptied;
   }
   mSendList.clear();  // no send thread runs here
@@ -326,6 +327,7 @@ void SocketClient::ReceiveThread() {
     {
       std::lock_guard<std::mutex> guard(mAllPackagesLock);
       mAllPackages.push_back(std::make_shared<TcpMessage>(std::move(*result.message)));
+      mPendingCount = mAllPackages.size();
     }
     mAllPackagesAdded.notify_all();
   }
@@ -341,6 +343,7 @@ void SocketClient::Update() {
     // closes the client cannot deadlock against the receive thread.
     std::lock_guard<std::mutex> guard(mAllPackagesLock);
     batch.swap(mAllPackages);
+    mPendingCount = 0;
     emptied = mQueuesEmptied;
   }
   DispatcherAction action = disPatcherAction;
@@ -357,6 +360,7 @@ void SocketClient::Update() {
       // The messages not yet taken stay queued, ahead of any that arrived meanwhile.
       std::lock_guard<std::mutex> guard(mAllPackagesLock);
       if (mQueuesEmptied == emptied) mAllPackages.insert(mAllPackages.begin(), batch.begin(), batch.end());
+      mPendingCount = mAllPackages.size();
       throw;
     }
     std::lock_guard<std::mutex> guard(mAllPackagesLock);
@@ -443,9 +447,8 @@ void SocketClient::Destroy() {
   ClearQueues();
 }
 
-size_t SocketClient::PendingCount() {
-  std::lock_guard<std::mutex> guard(mAllPackagesLock);
-  return mAllPackages.size();
+size_t SocketClient::PendingCount() const {
+  return mPendingCount.load(std::memory_order_acquire);
 }
 
 bool SocketClient::WaitForPending(size_t count, std::chrono::milliseconds timeout) {

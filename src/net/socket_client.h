@@ -96,8 +96,9 @@ class SocketClient {
   int connected() const { return mConnected.load(); }
   uint64_t heartTimerId() const { return mHeartTimerID; }
   int reconnectTime() const { return mReconnectTime; }
-  // Messages received and not yet dispatched.
-  size_t PendingCount();
+  // Messages received and not yet dispatched (read without the queue's lock, so polling it does
+  // not slow the receive thread down).
+  size_t PendingCount() const;
   // Waits until at least `count` messages are queued or `timeout` passes; true when they are.
   bool WaitForPending(size_t count, std::chrono::milliseconds timeout);
 
@@ -139,6 +140,7 @@ class SocketClient {
   std::condition_variable mAllPackagesAdded;
   std::deque<std::shared_ptr<TcpMessage>> mAllPackages;
   uint64_t mQueuesEmptied = 0;  // counts ClearQueues, so a dispatch batch stops after one
+  std::atomic<size_t> mPendingCount{0};  // mAllPackages.size(), kept under its lock
 
   std::deque<std::vector<uint8_t>> mSendList;
   std::mutex mTempSendListLock;
