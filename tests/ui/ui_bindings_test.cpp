@@ -46,6 +46,11 @@ TEST(UiBindingsTest, ScriptListenersFireFromRealClicksAndFieldsReachTheWidgets) 
 
   SceneObject* plain = world.Box("plain", {400, 400}, {10, 10});
   EXPECT_FALSE(runtime::Marshal<bool>::FromObject(CallWith(*domain, "HasButton", plain->id())));
+  // A script listener on the object's event trigger receives the click with its UI event data.
+  CallWith(*domain, "ListenClicks", plain->id());
+  world.Click({403, 400});
+  EXPECT_EQ(testing::CallStaticInt(*domain, "UiFixture", "EventClicks"), 1);
+  EXPECT_EQ(testing::CallStaticInt(*domain, "UiFixture", "LastClickX"), 403);
 
   auto* radar = world.Box<RadusImage>("radar", {600, 300}, {200, 200})->GetComponent<RadusImage>();
   EXPECT_FLOAT_EQ(runtime::Marshal<float>::FromObject(CallWith(*domain, "MoveRadar", radar->gameObject()->id())), 1);
