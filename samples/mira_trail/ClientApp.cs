@@ -28,10 +28,12 @@ namespace mira_trail
             LogUtils.Log("mira_trail ClientApp.Start");
             MethodManager.Singleton.DoCoroutine(Greeting());
             mScreen = DemoScreen.Build();
-            ConnectGameServer();
-            StartTimers();
-            SendHttpMessage();
-            LoadAssetMap();
+            // Each part of the run goes on without the others (a shell without a game server,
+            // HTTP client or timers still runs the module's lifecycle).
+            Try(ConnectGameServer, "game server");
+            Try(StartTimers, "timers");
+            Try(SendHttpMessage, "http message");
+            Try(LoadAssetMap, "asset map");
             MethodManager.Singleton.DoCoroutine(ExitAfter(RunSeconds));
         }
 
@@ -62,6 +64,18 @@ namespace mira_trail
         private int mTicks;
 
         private static string Module { get { return MethodManager.Singleton.GetMethodName(); } }
+
+        private static void Try(Action step, string what)
+        {
+            try
+            {
+                step();
+            }
+            catch (Exception e)
+            {
+                LogUtils.LogWarning("mira_trail " + what + " unavailable: " + e.Message);
+            }
+        }
 
         // Asks the host for "host:port", connects, and sends AUTH and one COMMAND.
         private void ConnectGameServer()
