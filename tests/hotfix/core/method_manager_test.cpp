@@ -12,6 +12,7 @@
 #include "logging/log_utils.h"
 #include "platform/engine/app_paths.h"
 #include "platform/engine/clock.h"
+#include "platform/engine/console.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/runtime/marshal.h"
@@ -241,18 +242,23 @@ TEST_F(MethodManagerTest, OnExitMethodClearsAndDestroysTheRootObjects) {
   EXPECT_EQ(engine.FindObjectByName("root"), nullptr);
 }
 
-// The sample module runs its whole first life: lifecycle calls and a three-frame routine.
+// The sample module runs its whole first life: lifecycle calls and a three-frame routine. Its
+// screen brings its own on-screen console, which takes over the console sink, so the lines are
+// read from the engine console's main-thread messages.
 TEST_F(MethodManagerTest, SampleModuleLogsItsLifecycle) {
   Store("mira_trail", "1", HOTSHELL_TEST_SAMPLE_CONTENT);
   manager_->Init("mira_trail", "1");
   auto clock = std::make_shared<engine::ManualClock>();
   engine::Engine engine(clock);
+  auto keep = [](std::string_view condition, std::string_view, engine::LogType) { Lines().emplace_back(condition); };
+  engine::Console::MainThreadMessages().Add(keep);
   engine.CreateObject("root")->AddComponent<ClientApp>();
   for (int i = 0; i < 5; ++i) {
     clock->Advance(1.0 / 60);
     engine.Tick();
   }
   engine.Shutdown();
+  engine::Console::MainThreadMessages().Remove(keep);
   for (const char* line : {"ClientApp.Instantiate mira_trail.ClientApp", "ClientApp.Awake module=mira_trail",
                            "ClientApp.Start", "ClientApp.Update first frame", "ClientApp.LateUpdate first frame",
                            "routine step 3", "routine done", "ClientApp.OnDestory after 5 frames"}) {
