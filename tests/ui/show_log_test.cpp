@@ -23,6 +23,7 @@ using engine::testing::UiWorld;
 
 struct Console {
   explicit Console(UiWorld& w) : world(w) {
+    world.engine.application().SetDevelopmentBuild(true);  // the console's own build kind
     show = world.engine.CreateObject("console")->AddComponent<ShowLog>();
     show->_ClearLogs();
     world.Frame();

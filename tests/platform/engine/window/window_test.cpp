@@ -72,6 +72,7 @@ TEST(WindowTest, DrawsMeshesAndTheConsoleThatAScreenshotShows) {
   ring->segements = 100;
   ring->SetColor(Color(0, 1, 0, 1));
   // The console, open, with an error line and a log line.
+  world.engine.application().SetDevelopmentBuild(true);
   auto* console = world.engine.CreateObject("console")->AddComponent<ShowLog>();
   console->_ClearLogs();
   ShowLog::AddLogInConsole({engine::LogType::Error, "ERROR LINE ERROR LINE"});
