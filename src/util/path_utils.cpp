@@ -150,12 +150,21 @@ void PathUtils::DirectoryCreate(const DirectoryInfo& dir, bool recursive) {
 void PathUtils::DirectoryDelete(const std::string& dirName, bool recursive) {
   fs::path dir(dirName);
   if (!DirExists(dir)) return;
-  if (recursive) {
-    for (const fs::path& sub : List(dir, true)) DirectoryDelete(sub.string(), true);
+  // Entries are taken as they are, links not followed: only real directories are subdirectories,
+  // and every other entry (a link, even to a directory, a pipe ...) is removed itself, so nothing
+  // outside the tree is changed or deleted and no entry is left to block the removal.
+  std::vector<fs::path> subs, files;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+    (fs::is_directory(e.symlink_status()) ? subs : files).push_back(e.path());
   }
-  for (const fs::path& file : List(dir, false)) {
-    fs::perms perms = fs::status(file).permissions();
-    if ((perms & fs::perms::owner_write) == fs::perms::none) {
+  std::sort(subs.begin(), subs.end());
+  std::sort(files.begin(), files.end());
+  if (recursive) {
+    for (const fs::path& sub : subs) DirectoryDelete(sub.string(), true);
+  }
+  for (const fs::path& file : files) {
+    fs::file_status status = fs::symlink_status(file);
+    if (fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
       fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);  // clear read-only
     }
     fs::remove(file);

@@ -53,8 +53,8 @@ class PathUtils {
 
   static void DirectoryCreate(const std::string& dirName, bool recursive);
   static void DirectoryCreate(const DirectoryInfo& dir, bool recursive);
-  // Removes the directory; read-only files too. Without `recursive`, subdirectories make the
-  // removal fail.
+  // Removes the directory; read-only files too. Links inside are removed, never followed.
+  // Without `recursive`, subdirectories make the removal fail.
   static void DirectoryDelete(const std::string& dirName, bool recursive);
   // Copies the files directly inside (not subdirectories), never overwriting: an existing
   // target file is an error.

@@ -95,6 +95,24 @@ TEST(PathUtilsTest, DirectoryDeleteRemovesReadOnlyFiles) {
   PathUtils::DirectoryDelete(root, true);  // missing: nothing happens
 }
 
+TEST(PathUtilsTest, DirectoryDeleteRemovesLinksNotWhatTheyPointTo) {
+  TempDir tmp;
+  std::string root = tmp / "r";
+  Touch(tmp / "outside/keep.txt");
+  Touch(tmp / "outside-file.txt");
+  fs::permissions(tmp / "outside-file.txt", fs::perms::owner_read);
+  Touch(root + "/sub/f");
+  fs::create_directory_symlink(tmp / "outside", root + "/sub/dir-link");
+  fs::create_symlink(tmp / "outside-file.txt", root + "/file-link");
+  fs::create_symlink(tmp / "nowhere", root + "/dangling");
+  ASSERT_EQ(::mkfifo((root + "/fifo").c_str(), 0600), 0);
+  PathUtils::DirectoryDelete(root, true);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root)));
+  EXPECT_TRUE(fs::exists(tmp / "outside/keep.txt")) << "a linked directory's content is not the tree's";
+  EXPECT_EQ(fs::status(tmp / "outside-file.txt").permissions() & fs::perms::owner_write, fs::perms::none)
+      << "a linked file keeps its permissions";
+}
+
 TEST(PathUtilsTest, DirectoryDeleteWithoutRecursionFailsOnSubdirectories) {
   TempDir tmp;
   Touch(tmp / "r/f");
