@@ -1,5 +1,6 @@
 // Graphic: the base of every drawn UI element. It owns the mesh built for it (vertex helper,
-// local space, pivot at the origin), rebuilt by its canvas when marked dirty, a colour, a main
+// local space, pivot at the origin), rebuilt by its canvas when marked dirty or when its rect
+// changes (size or pivot, its own or a parent's it is stretched over), a colour, a main
 // texture and a raycast-target flag for pointer hit tests.
 //
 // The default mesh is one quad over the rect with uv 0..1. Subclasses override OnPopulateMesh.
@@ -49,7 +50,8 @@ class Graphic : public Component {
   bool layoutDirty() const { return layout_dirty_; }
   bool materialDirty() const { return material_dirty_; }
 
-  // Builds the mesh now when the vertices are dirty (the canvas calls this every frame).
+  // Builds the mesh now when the vertices are dirty or the rect changed since the last build
+  // (the canvas calls this every frame).
   void Rebuild();
   // The last built mesh.
   const VertexHelper& mesh() const { return mesh_; }
@@ -77,6 +79,7 @@ class Graphic : public Component {
   bool material_dirty_ = true;
   VertexHelper mesh_;
   VertexHelper scratch_;
+  Rect built_rect_;  // the rect the mesh was last built in
   Color tint_ = Color::white();
   Color fade_from_ = Color::white();
   Color fade_to_ = Color::white();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/ui_world.h"
+#include "platform/engine/ui/vector3.h"
 
 namespace hotshell::engine {
 namespace {
@@ -64,6 +66,43 @@ TEST(RectTransformTest, ReparentingKeepsLocalValuesAndScreenPointsConvert) {
   RectTransformUtility::ScreenPointToLocalPointInRectangle(
       *panel->GetComponent<RectTransform>(), {210, 190}, nullptr, local);
   EXPECT_EQ(local, Vector2(10, -10));
+}
+
+// A graphic's mesh follows its rect: a change of its own size or pivot, or of a parent that it
+// is stretched over (here the screen, through the root canvas), rebuilds it at the next frame.
+TEST(RectTransformTest, GraphicMeshFollowsItsRect) {
+  struct Case {
+    const char* what;
+    void (*change)(UiWorld&, RectTransform&);
+    Rect quad;  // the default quad's corners after the change, in local space
+  };
+  const Case cases[] = {
+      {"own size", [](UiWorld&, RectTransform& rt) { rt.SetSizeDelta({-40, -20}); },
+       Rect(-380, -290, 760, 580)},
+      {"own pivot", [](UiWorld&, RectTransform& rt) { rt.SetPivot({0, 0}); },
+       Rect(0, 0, 780, 580)},
+      {"screen size", [](UiWorld& w, RectTransform&) { w.engine.screen().SetSize(1000, 700); },
+       Rect(-490, -340, 980, 680)},
+  };
+  for (const Case& c : cases) {
+    UiWorld world(800, 600);
+    SceneObject* o = world.engine.CreateObject("stretched");
+    o->SetParent(world.canvas);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
+    rt->SetSizeDelta({-20, -20});
+    auto* g = o->AddComponent<Graphic>();
+    world.Frame();
+    ASSERT_EQ(g->mesh().vertices()[0].position, Vector3(-390, -290)) << c.what;
+    c.change(world, *rt);
+    world.Frame();
+    world.Frame();  // the root canvas takes the new screen size during a frame
+    const auto& v = g->mesh().vertices();
+    ASSERT_EQ(v.size(), 4u) << c.what;
+    EXPECT_EQ(v[0].position, Vector3(c.quad.xMin(), c.quad.yMin())) << c.what;
+    EXPECT_EQ(v[2].position, Vector3(c.quad.xMax(), c.quad.yMax())) << c.what;
+  }
 }
 
 }  // namespace
