@@ -100,6 +100,14 @@ class DownLoadManagerTest : public ::testing::Test {
     EXPECT_EQ(fs::exists(Tmp()) ? static_cast<int64_t>(fs::file_size(Tmp())) : 0, length);
     return length;
   }
+  // A new player run over the same data directory: the old manager and client end (aborting
+  // what is in flight, as a quitting player does) and fresh ones take over.
+  void NewRun() {
+    manager_.reset();
+    client_.reset();
+    client_ = std::make_unique<http::HttpClient>();
+    manager_ = std::make_unique<DownLoadManager>();
+  }
   void ExpectNoFilesLeft() {
     for (const char* suffix : {"", "DownloadedLen", "TottleLen"}) EXPECT_FALSE(fs::exists(Tmp(suffix))) << suffix;
   }
@@ -174,6 +182,61 @@ TEST_F(DownLoadManagerTest, ResumeAtManyOffsetsIsByteIdenticalAndFetchesOnlyTheT
       EXPECT_EQ(r.range, "");
     }
     EXPECT_EQ(r.body_bytes, file_.size() - stored);
+    ExpectNoFilesLeft();
+  }
+}
+
+TEST_F(DownLoadManagerTest, ResumeAcrossTwoRunsMatchesAOneShotDownload) {
+  const Bytes oneShot = Download(Url(), false).bytes;
+  ASSERT_EQ(oneShot, file_);
+  constexpr uint64_t kFrag = DownLoadManager::kFragmentSize;
+  struct Case {
+    FaultKind interruption;  // kCutAfter: the server cuts the body; kStall: the player quits mid-body
+    uint64_t at;             // body bytes sent before the interruption
+    int64_t stored;          // what the first run leaves for the second
+  } cases[] = {
+      {FaultKind::kCutAfter, 1, 1},
+      {FaultKind::kCutAfter, kFrag, kFrag},
+      {FaultKind::kCutAfter, 3 * kFrag + 17, 3 * kFrag + 17},
+      {FaultKind::kCutAfter, file_.size() - 1, static_cast<int64_t>(file_.size() - 1)},
+      // Quitting loses the fragment still being filled: only whole batches were stored.
+      {FaultKind::kStall, 100, 0},
+      {FaultKind::kStall, kFrag + 100, kFrag},
+      {FaultKind::kStall, 4 * kFrag, 4 * kFrag},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.interruption)) + " at " + std::to_string(c.at));
+    NewRun();
+    faults_.SetFault("/m/f.bin", {c.interruption, c.at, 0, 1});
+    Outcome first;
+    Start(first, Url(), true);
+    auto storedLength = [&] {
+      const std::string text = ReadText(Tmp("DownloadedLen"));
+      return text.empty() ? int64_t{0} : std::stoll(text);
+    };
+    if (c.interruption == FaultKind::kCutAfter) {
+      ASSERT_TRUE(client_->RunUntil([&] { return first.Ended(); }, 10s));
+      EXPECT_EQ(first.failed, 1);
+    } else {
+      ASSERT_TRUE(client_->RunUntil(
+          [&] {
+            return !first.progress.empty() && first.progress.back().first == static_cast<int64_t>(c.at) &&
+                   storedLength() == c.stored;
+          },
+          10s));
+      EXPECT_FALSE(first.Ended());
+    }
+    EXPECT_EQ(storedLength(), c.stored);
+
+    NewRun();
+    faults_.ClearRequests();
+    Outcome second = Download(Url(), true);
+    EXPECT_EQ(second.completed, 1);
+    EXPECT_EQ(second.bytes, oneShot);
+    const auto requests = faults_.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].range, c.stored > 0 ? "bytes=" + std::to_string(c.stored) + "-" : "");
+    EXPECT_EQ(requests[0].body_bytes, file_.size() - static_cast<uint64_t>(c.stored));
     ExpectNoFilesLeft();
   }
 }
