@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -165,6 +166,11 @@ bool SocketClient::SocketConnection(const std::string& url, int port) {
       // Frames are small and each is written whole: send them at once, without coalescing delay.
       int one = 1;
       setsockopt(mSocket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+      if (mSendTimeout.count() > 0) {
+        timeval bound{static_cast<time_t>(mSendTimeout.count() / 1000),
+                      static_cast<suseconds_t>(mSendTimeout.count() % 1000 * 1000)};
+        setsockopt(mSocket, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound));
+      }
       mStopping = false;
       mSocketConnected = true;
       StartWorker(mSendThread, &SocketClient::SendThread);
@@ -284,6 +290,7 @@ bool SocketClient::Send(size_t count) {
     int error = errno;
     if (error == EINTR) continue;
     if (IsWouldBlock(error)) {
+      mSendWouldBlock.fetch_add(1);
       // Would block: send the rest of the same frames again once the socket can take them.
       pollfd p{mSocket, POLLOUT, 0};
       ::poll(&p, 1, 50);

@@ -92,6 +92,11 @@ class SocketClient {
 
   // Upper bound of an announced body length (16 MiB by default); a longer frame is a lost framing.
   void SetMaxBodyLength(int32_t bytes) { mMaxBodyLength = bytes; }
+  // Bound of one blocking send, set on the sockets of later connects; a send that cannot go on
+  // for this long fails with "would block" and is made again. 0, the default, waits without bound.
+  void SetSendTimeout(std::chrono::milliseconds timeout) { mSendTimeout = timeout; }
+  // Sends that failed with "would block" and were made again, since this client was created.
+  uint64_t sendWouldBlockCount() const { return mSendWouldBlock.load(); }
   // Result of the last connect attempt: -1 undetermined, 0 failed, 1 connected.
   int connected() const { return mConnected.load(); }
   uint64_t heartTimerId() const { return mHeartTimerID; }
@@ -154,6 +159,8 @@ class SocketClient {
 
   TimerManager* mTimers;
   int32_t mMaxBodyLength = FrameReader::kDefaultMaxBodyLength;
+  std::chrono::milliseconds mSendTimeout{0};
+  std::atomic<uint64_t> mSendWouldBlock{0};
   // The threads stop when set; set by Close before the socket is shut down.
   std::atomic<bool> mStopping{false};
   // Whether the socket still reports itself connected: cleared by a failed send or receive.

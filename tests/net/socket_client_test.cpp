@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,6 +52,39 @@ int ClosedPort() {
   getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
   close(fd);
   return ntohs(addr.sin_port);
+}
+
+// A listener on 127.0.0.1 that the test itself serves; `port` is where it listens.
+int LoopbackListener(int backlog, int& port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, backlog) != 0) {
+    close(fd);
+    return -1;
+  }
+  socklen_t len = sizeof(addr);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  port = ntohs(addr.sin_port);
+  return fd;
+}
+
+// Reads exactly `size` bytes from `fd`; stops short when the peer ends or `limit` passes.
+std::vector<uint8_t> ReadBytes(int fd, size_t size, std::chrono::milliseconds limit) {
+  std::vector<uint8_t> out(size);
+  size_t done = 0;
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (done < size) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    ssize_t n = recv(fd, out.data() + done, size - done, 0);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  out.resize(done);
+  return out;
 }
 
 class SocketClientTest : public ::testing::Test {
@@ -268,19 +302,18 @@ TEST_F(SocketClientTest, FailingHandlerLeavesTheRestQueued) {
 
 TEST_F(SocketClientTest, ConnectThatDoesNotCompleteGivesUpAfterFiveSeconds) {
   // A listener whose backlog is full: the kernel leaves further connects pending.
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  int port = 0;
+  int listener = LoopbackListener(0, port);
+  ASSERT_GE(listener, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-  ASSERT_EQ(listen(listener, 0), 0);
-  socklen_t len = sizeof(addr);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
   int occupant = socket(AF_INET, SOCK_STREAM, 0);
   ASSERT_EQ(connect(occupant, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
 
   auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(Connect(ntohs(addr.sin_port)));
+  EXPECT_FALSE(Connect(port));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
   EXPECT_EQ(client.connected(), -1);  // closed again
   Frame();
@@ -290,20 +323,66 @@ TEST_F(SocketClientTest, ConnectThatDoesNotCompleteGivesUpAfterFiveSeconds) {
   close(listener);
 }
 
+TEST_F(SocketClientTest, SendThatWouldBlockIsMadeAgainAndTheFramesAfterItFollow) {
+  // A peer that does not read until the client's sends have failed with "would block": its small
+  // receive buffer (inherited from the listener) and the client's send buffer fill up, and each
+  // blocking send gives up after 10 ms.
+  int port = 0;
+  int listener = LoopbackListener(1, port);
+  ASSERT_GE(listener, 0);
+  int small = 4096;
+  setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+  client.SetSendTimeout(10ms);
+  ASSERT_TRUE(Connect(port));
+  int peer = accept(listener, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+
+  std::vector<uint8_t> expected = SocketClient::BuildPackage(TcpMessage(Id::HEART_BEAT, nullptr));
+  for (int i = 0; i < 256; ++i) {
+    TcpMessage command = Command("fill", {{std::to_string(i), std::string(16 * 1024, static_cast<char>('a' + i % 26))}});
+    std::vector<uint8_t> frame = SocketClient::BuildPackage(command);
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    client.SendMessage(command);
+  }
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (client.sendWouldBlockCount() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_GT(client.sendWouldBlockCount(), 0u);
+
+  // Every frame arrives once, whole and in order, on the same connection.
+  std::vector<uint8_t> got = ReadBytes(peer, expected.size(), 10s);
+  ASSERT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
+  Frame();
+  EXPECT_EQ(client.connected(), 1);
+  EXPECT_EQ(successes, 1);
+  EXPECT_EQ(engine.dispatcher().Pending(), 0u);  // no network error, no reconnect
+  client.Close();
+  close(peer);
+  close(listener);
+}
+
 TEST_F(SocketClientTest, HandlerThatClosesTheClientDoesNotBlock) {
   GameServerProcess server;
+  bool arrivedDuringHandler = false;
   ASSERT_TRUE(client.Connect("127.0.0.1", server.port(), nullptr, nullptr, [&](const std::shared_ptr<TcpMessage>& m) {
     received.push_back(m);
+    if (received.size() > 1) return;
+    // More arrives while the handler runs: the receive thread is not held up by the dispatch.
+    client.SendMessage(Command("push"));
+    arrivedDuringHandler = client.WaitForPending(2, 5s);
     client.Close();
   }));
   client.SendMessage(Command("push"));
   ASSERT_TRUE(client.WaitForPending(2, 5s));
-  client.SendMessage(Command("push"));  // more arrives while the handler runs
   auto start = std::chrono::steady_clock::now();
   Frame();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);  // Close did not wait on a stuck thread
+  EXPECT_TRUE(arrivedDuringHandler);
   EXPECT_EQ(client.connected(), -1);
   EXPECT_EQ(received.size(), 2u);  // the messages taken before the Close are all handed over
+  EXPECT_EQ(client.PendingCount(), 2u);  // those that came later stay queued, as Close leaves them
+  Frame();
+  EXPECT_EQ(received.size(), 2u);
 }
 
 TEST_F(SocketClientTest, ConnectWhileConnectedReplacesTheConnection) {
@@ -330,7 +409,9 @@ TEST_F(SocketClientTest, AddressForms) {
   for (const Case& c : cases) {
     std::optional<in_addr> addr = SocketClient::GetHost(c.url);
     EXPECT_EQ(addr.has_value(), c.resolves) << c.url;
-    if (addr) EXPECT_EQ(ntohl(addr->s_addr), INADDR_LOOPBACK) << c.url;
+    if (addr) {
+      EXPECT_EQ(ntohl(addr->s_addr), INADDR_LOOPBACK) << c.url;
+    }
   }
 }
 
