@@ -61,13 +61,22 @@ void Canvas::UpdateCanvas() {
     rt->SetAnchoredPosition(size * 0.5f);
   }
   const Time& time = engine().time();
-  for (Graphic* g : Graphics()) {
-    g->AdvanceFade(time.unscaledDeltaTime(), time.deltaTime());
+  const std::vector<Graphic*> graphics = Graphics();
+  auto rebuild = [](Graphic* g) {
     try {
       g->Rebuild();
     } catch (...) {
       Engine::ReportFailure("Graphic mesh of " + g->gameObject()->name(), std::current_exception());
     }
+  };
+  for (Graphic* g : graphics) {
+    g->AdvanceFade(time.unscaledDeltaTime(), time.deltaTime());
+    rebuild(g);
+  }
+  // A graphic built later in the pass can outdate one built earlier (a text that grows the
+  // shared font atlas moves the other texts' glyph UVs): catch those up before drawing.
+  for (Graphic* g : graphics) {
+    if (g->MeshOutdated()) rebuild(g);
   }
 }
 

@@ -44,7 +44,7 @@ void Graphic::Rebuild() {
   // The mesh is laid out in the rect: a new size or pivot (its own, or a parent's that it is
   // stretched over, such as the screen's) needs a new mesh as much as a changed field does.
   const Rect rect = GetPixelAdjustedRect();
-  if (!(rect == built_rect_)) vertices_dirty_ = true;
+  if (!(rect == built_rect_) || MeshOutdated()) vertices_dirty_ = true;
   if (vertices_dirty_) {
     scratch_.Clear();
     OnPopulateMesh(scratch_);  // may throw: the old mesh stays

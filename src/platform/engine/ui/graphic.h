@@ -50,9 +50,12 @@ class Graphic : public Component {
   bool layoutDirty() const { return layout_dirty_; }
   bool materialDirty() const { return material_dirty_; }
 
-  // Builds the mesh now when the vertices are dirty or the rect changed since the last build
-  // (the canvas calls this every frame).
+  // Builds the mesh now when the vertices are dirty, the rect changed since the last build or
+  // the mesh is outdated (the canvas calls this every frame).
   void Rebuild();
+  // True when something outside the graphic that its mesh depends on (a text's font atlas)
+  // changed since the last build.
+  virtual bool MeshOutdated() const { return false; }
   // The last built mesh.
   const VertexHelper& mesh() const { return mesh_; }
 

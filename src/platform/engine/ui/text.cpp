@@ -79,11 +79,17 @@ float Text::preferredWidth() const {
   return widest;
 }
 
+bool Text::MeshOutdated() const {
+  return font_ && font_->texture()->height() != built_atlas_height_;
+}
+
 void Text::OnPopulateMesh(VertexHelper& vh) {
   vh.Clear();
   const auto& f = font();
+  if (f) f->RequestCharactersInTexture(text_, font_size_);
+  // UVs are fractions of the atlas: they hold until it grows.
+  built_atlas_height_ = f ? f->texture()->height() : 0;
   if (!f || font_size_ <= 0 || text_.empty()) return;
-  f->RequestCharactersInTexture(text_, font_size_);
   const Rect r = GetPixelAdjustedRect();
   const std::vector<std::u32string> lines = Lines(text_);
   const float line_h = f->LineHeight(font_size_) * line_spacing_;

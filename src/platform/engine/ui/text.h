@@ -1,6 +1,7 @@
 // Text: a graphic that draws a string with a TrueType font. Lines break at '\n' only; each line
 // is aligned in the rect by the alignment anchor, and each glyph becomes one textured quad
-// sampling the font's atlas (vertex colour = the text colour).
+// sampling the font's atlas (vertex colour = the text colour). The mesh is rebuilt when the
+// atlas grows, since that moves every glyph's UVs.
 //
 // Owned by its SceneObject. Thread: main thread. Failures: with no font, nothing is drawn.
 #pragma once
@@ -39,6 +40,8 @@ class Text : public MaskableGraphic {
   float preferredWidth() const;
 
   std::shared_ptr<Texture2D> mainTexture() const override;
+  // The font's atlas grew since the last build: the glyph UVs of the mesh are stale.
+  bool MeshOutdated() const override;
 
  protected:
   void OnPopulateMesh(VertexHelper& vh) override;
@@ -49,6 +52,7 @@ class Text : public MaskableGraphic {
   int font_size_ = 14;
   TextAnchor alignment_ = TextAnchor::UpperLeft;
   float line_spacing_ = 1;
+  int built_atlas_height_ = 0;  // the font atlas's height when the mesh was built
 };
 
 }  // namespace hotshell::engine

@@ -71,6 +71,35 @@ TEST(TextTest, OneTexturedQuadPerVisibleGlyphAlignedInTheRect) {
                                           Advance(*text->font(), U'c', 20), 2);
 }
 
+// The atlas grows (taller) when glyphs no longer fit, which moves every glyph's normalised UVs:
+// texts built before the growth must be rebuilt so they still sample their own glyphs.
+TEST(TextTest, TextsBuiltBeforeTheAtlasGrowsSampleTheirGlyphsAfterIt) {
+  UiWorld world;
+  auto font = Font::Load(Font::kDefaultFontPath);  // its own atlas, so the growth is this test's
+  auto* text = world.Box<Text>("label", {200, 200}, {300, 100})->GetComponent<Text>();
+  text->SetFont(font);
+  text->SetFontSize(20);
+  text->SetText("a");
+  world.Frame();
+  const int height_before = font->texture()->height();
+
+  // Another text with large ideographs fills the atlas past its first height.
+  std::string many;
+  for (char32_t c = U'一'; c < U'一' + 64; ++c) many += EncodeUtf8(std::u32string(1, c));
+  auto* big = world.Box<Text>("big", {600, 400}, {600, 300})->GetComponent<Text>();
+  big->SetFont(font);
+  big->SetFontSize(100);
+  big->SetText(many);
+  world.Frame();  // the label is drawn in the same frame as the growth: caught up before drawing
+  ASSERT_GT(font->texture()->height(), height_before);
+
+  CharacterInfo info;
+  ASSERT_TRUE(font->GetCharacterInfo(U'a', info, 20));
+  ASSERT_EQ(text->mesh().currentVertCount(), 4);
+  EXPECT_EQ(text->mesh().vertices()[0].uv0, info.uvBottomLeft);
+  EXPECT_EQ(text->mesh().vertices()[2].uv0, info.uvTopRight);
+}
+
 TEST(Utf8Test, MalformedBytesBecomeReplacementCharacters) {
   EXPECT_EQ(DecodeUtf8("a\xE5\xAD\x97z"), U"a字z");
   EXPECT_EQ(DecodeUtf8("\xFF" "a\xE5\xAD"), U"\uFFFDa\uFFFD\uFFFD");
