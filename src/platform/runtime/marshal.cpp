@@ -42,14 +42,24 @@ MonoArray* NewByteArray(std::span<const uint8_t> bytes) {
   return array;
 }
 
+MonoArray* NewStringArray(std::span<const std::string> strings) {
+  MonoArray* array = mono_array_new(mono_domain_get(), mono_get_string_class(), strings.size());
+  for (size_t i = 0; i < strings.size(); ++i) mono_array_setref(array, i, NewString(strings[i]));
+  return array;
+}
+
 std::string TextOf(MonoObject* obj) {
   if (obj == nullptr) throw ScriptError(ScriptErrorKind::kNullReference, "Object reference not set to an instance of an object");
   MonoClass* object_class = mono_get_object_class();
   MonoMethod* to_string = mono_class_get_method_from_name(object_class, "ToString", 0);
   MonoMethod* target = mono_object_get_virtual_method(obj, to_string);
+  // A method declared on a value type (Int32.ToString, a struct's override) takes a pointer to
+  // the value itself, not the boxed object; one inherited from a class (ValueType, Enum) takes
+  // the box.
+  void* self = mono_class_is_valuetype(mono_method_get_class(target)) ? mono_object_unbox(obj) : obj;
   MonoObject* exc = nullptr;
   ScriptCallScope scope;
-  auto* text = reinterpret_cast<MonoString*>(mono_runtime_invoke(target, obj, nullptr, &exc));
+  auto* text = reinterpret_cast<MonoString*>(mono_runtime_invoke(target, self, nullptr, &exc));
   if (exc) ThrowScriptException(exc);
   return ToUtf8(text);
 }

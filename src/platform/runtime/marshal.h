@@ -36,6 +36,8 @@ MonoString* NewString(std::string_view utf8);
 std::vector<uint8_t> ToBytes(MonoArray* array);
 // New byte[] in the current domain.
 MonoArray* NewByteArray(std::span<const uint8_t> bytes);
+// New string[] in the current domain.
+MonoArray* NewStringArray(std::span<const std::string> strings);
 // The object's text form: its virtual ToString(). Throws ScriptException when ToString throws,
 // ScriptError(kNullReference) for null.
 std::string TextOf(MonoObject* obj);

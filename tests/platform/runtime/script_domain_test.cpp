@@ -158,6 +158,18 @@ TEST_F(ScriptDomainTest, FieldsAndAttributes) {
   }
 }
 
+// The text form of a boxed value: its own ToString sees the value, an inherited one the box.
+TEST_F(ScriptDomainTest, TextOfBoxedValues) {
+  struct Case {
+    const char* factory;
+    const char* text;
+  };
+  for (const Case& c : {Case{"Int", "42"}, Case{"Bool", "True"}, Case{"Long", "1099511627776"},
+                        Case{"Enum", "Green"}, Case{"OwnText", "(3|-4)"}, Case{"NoText", "Fixture.Plain"}}) {
+    EXPECT_EQ(domain_->ToText(CallStatic("Fixture.Boxes", c.factory)), c.text) << c.factory;
+  }
+}
+
 TEST_F(ScriptDomainTest, ObjectsSurviveCollectionsThatMoveThem) {
   ScriptObject square = domain_->New("Fixture.Square");
   for (int i = 0; i < 3; ++i) {
