@@ -8,6 +8,7 @@
 #include "hotfix/bindings/net_bindings.h"
 #include "hotfix/bindings/timer_bindings.h"
 #include "hotfix/bindings/ui_bindings.h"
+#include "hotfix/bindings/util_bindings.h"
 
 namespace hotshell {
 
@@ -28,6 +29,9 @@ void RegisterGeneratedCallBindings() {
   BindRAssetMapLoader();
   BindNativeInterface();
   BindUI();
+  BindStringUtils();
+  BindTools();
+  BindClientVersion();
 }
 
 }  // namespace hotshell

@@ -164,7 +164,8 @@ TEST_F(MethodManagerTest, ScriptLogCallsCarryTheScriptStack) {
   void* args[] = {text};
   d.Invoke(d.FindType("core_mod.Probe").FindMethod("Warn", 1), nullptr, args);
   CallProbe("LogNull");
-  ASSERT_EQ(Lines().size(), 2u);
+  CallProbe("LogNumber");
+  ASSERT_EQ(Lines().size(), 3u);
   // "W/[ClientLog]:" time ":" text "\n" stack
   const std::string& warn = Lines()[0];
   EXPECT_EQ(warn.rfind("W/[ClientLog]:", 0), 0u) << warn;
@@ -172,6 +173,40 @@ TEST_F(MethodManagerTest, ScriptLogCallsCarryTheScriptStack) {
   const std::string& null_log = Lines()[1];
   EXPECT_EQ(null_log.rfind("D/[ClientLog]:", 0), 0u) << null_log;
   EXPECT_NE(null_log.find(":\n  at core_mod.Probe:LogNull ()"), std::string::npos) << null_log;
+  const std::string& number = Lines()[2];  // a boxed value logs its own text form
+  EXPECT_EQ(number.rfind("E/[ClientLog]:", 0), 0u) << number;
+  EXPECT_NE(number.find(":42\n  at core_mod.Probe:LogNumber ()"), std::string::npos) << number;
+}
+
+// Script code reaches the string, tool and client-version helpers through their call bindings.
+TEST_F(MethodManagerTest, ScriptCallsTheShellHelpersDirectly) {
+  Store("core_mod", "1", Fixture(1));
+  manager_->Init("core_mod", "1");
+  engine::Engine engine(std::make_shared<engine::ManualClock>());
+  const std::string expected =
+      "ab\n"
+      "42,-1,0\n"
+      "9007199254740993\n"
+      "1.5\n"
+      "-2.25\n"
+      "True,False\n"
+      "3 of 10\n"
+      "aj\n"
+      "kept-%2\n"
+      "x %2 y\n"
+      "a<br>b c\n"
+      "3/10,x/y\n"
+      "pq\n"
+      "3:a,b,\n"
+      "True,False\n"
+      "Android\n"
+      "900150983cd24fb0d6963f7d28e17f72\n"
+      "1\n"
+      "True\n" +
+      std::string(kClient);
+  EXPECT_EQ(CallProbe("Helpers"), expected);
+  EXPECT_TRUE(HasLine("StringToInt error from abc"));
+  EXPECT_EQ(CallProbe("MissingArguments"), "ArgumentException");
 }
 
 TEST_F(MethodManagerTest, TwentyVersionsInARowLeaveOneDomain) {
