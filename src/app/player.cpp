@@ -49,8 +49,9 @@ void Player::Setup() {
   }
   if (options_.host == HostKind::Jni) {
     host::JniHost::StartVm();
-    jni_ = std::make_shared<host::JniHost>();
-    jni_->InstallActivity();
+    auto jni = std::make_shared<host::JniHost>();
+    jni->InstallActivity();
+    jni_ = std::move(jni);  // only an installed activity is uninstalled by Cleanup
     for (const auto& [fun, answer] : options_.hostAnswers) jni_->SetActivityAnswer(fun, answer);
     host::HostBridge::SetBackend(jni_);
   } else {
