@@ -445,8 +445,10 @@ void SocketClient::CloseConnection() {
 }
 
 void SocketClient::Close() {
-  mCloseCount->fetch_add(1);
+  // The count moves only after the threads have stopped: a thread that found the connection
+  // lost just before Close has queued its Reconnect with the old count, which this cancels.
   CloseConnection();
+  mCloseCount->fetch_add(1);
 }
 
 void SocketClient::Destroy() {
