@@ -1,6 +1,7 @@
 #include "hotfix/call_bindings.h"
 
 #include "hotfix/bindings/asset_map_bindings.h"
+#include "hotfix/bindings/dispatcher_bindings.h"
 #include "hotfix/bindings/download_bindings.h"
 #include "hotfix/bindings/hot_fix_abs_class_bindings.h"
 #include "hotfix/bindings/http_message_bindings.h"
@@ -32,6 +33,7 @@ void RegisterGeneratedCallBindings() {
   BindStringUtils();
   BindTools();
   BindClientVersion();
+  BindClientMessageDisPatcher();
 }
 
 }  // namespace hotshell

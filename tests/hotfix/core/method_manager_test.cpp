@@ -209,6 +209,28 @@ TEST_F(MethodManagerTest, ScriptCallsTheShellHelpersDirectly) {
   EXPECT_EQ(CallProbe("MissingArguments"), "ArgumentException");
 }
 
+// Script code reads and sets the live dispatcher and adds and removes its own host listeners.
+TEST_F(MethodManagerTest, ScriptListensToTheDispatcher) {
+  Store("core_mod", "1", Fixture(1));
+  manager_->Init("core_mod", "1");
+  engine::Engine engine(std::make_shared<engine::ManualClock>());
+  auto* dispatcher = engine.CreateObject("dispatcher")->AddComponent<ClientMessageDisPatcher>();
+  auto& d = *manager_->AppDomain();
+  auto count = [&](const char* method) {
+    MonoObject* r = d.Invoke(d.FindType("core_mod.Probe").FindMethod(method, 0), nullptr, nullptr);
+    return runtime::Marshal<int32_t>::FromObject(r);
+  };
+  const size_t before = dispatcher->ClientCallBackAction().size();
+  EXPECT_EQ(count("Listen"), static_cast<int32_t>(before + 2));
+  dispatcher->ClientCallBack(R"({"funName":"NetError"})");
+  EXPECT_EQ(CallProbe("Heard"), R"({"funName":"NetError"};{"funName":"NetError"};)");
+  EXPECT_EQ(count("StopListening"), static_cast<int32_t>(before));  // both, by the callback's equality
+  dispatcher->ClientCallBack("after");
+  EXPECT_EQ(CallProbe("Heard"), R"({"funName":"NetError"};{"funName":"NetError"};)");
+  EXPECT_TRUE(CallProbeBool("ResetSingleton"));
+  EXPECT_EQ(ClientMessageDisPatcher::Singleton(), dispatcher);
+}
+
 TEST_F(MethodManagerTest, TwentyVersionsInARowLeaveOneDomain) {
   Store("core_mod", "1", Fixture(1));
   Store("core_mod", "2", Fixture(2));
