@@ -185,6 +185,20 @@ TEST_F(SocketClientTest, LargeBodiesAndOneBytePiecesAreReassembled) {
   }
 }
 
+TEST_F(SocketClientTest, DevServerCapsBigAnswersAndStaysUp) {
+  GameServerProcess server;
+  ASSERT_TRUE(Connect(server.port()));
+  struct Case {
+    std::string size;
+    size_t length;
+  } cases[] = {{"12", 12}, {"99999999999999999999999", size_t{1} << 20}, {"-5", 0}, {"7x", 7}};
+  for (const Case& c : cases) client.SendMessage(Command("big", {{"size", c.size}}));
+  ASSERT_TRUE(FramesUntil([&] { return received.size() == std::size(cases); }));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Common(received[i]).data().size(), cases[i].length) << cases[i].size;
+  EXPECT_EQ(client.connected(), 1);
+  EXPECT_EQ(successes, 1);
+}
+
 TEST_F(SocketClientTest, UnknownIdIsSkippedAndTheConnectionGoesOn) {
   GameServerProcess server({"--fault", "unknown-id"});
   ASSERT_TRUE(Connect(server.port()));

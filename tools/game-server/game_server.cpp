@@ -74,6 +74,18 @@ std::vector<uint8_t> FaultyFrame(const TcpMessage& message, Fault fault) {
   return frame;
 }
 
+// The leading digits of a "big" command's size, at most 1 MiB; a value too long for any integer
+// type is capped like any other, instead of failing the connection's thread.
+size_t BigSize(const std::string& text) {
+  constexpr size_t kMax = size_t{1} << 20;
+  size_t size = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    size = std::min(size * 10 + static_cast<size_t>(c - '0'), kMax);
+  }
+  return size;
+}
+
 TcpMessage Common(uint32_t code, const std::string& msg, const std::string& data) {
   auto body = std::make_shared<SCCommonMessage>();
   body->set_code(code);
@@ -225,7 +237,7 @@ void GameServer::Serve(int fd, int connection) {
         } else if (command->cmd() == "big") {
           size_t size = 0;
           for (const Param& p : command->param()) {
-            if (p.key() == "size") size = std::min<size_t>(std::stoul("0" + p.val()), 1u << 20);
+            if (p.key() == "size") size = BigSize(p.val());
           }
           open = send(FaultyFrame(Common(200, "ok", std::string(size, 'x')), options_.fault));
         } else if (command->cmd() == "push") {
