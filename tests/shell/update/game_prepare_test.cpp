@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../nginx_server.h"
 #include "content-server/content_server.h"
 #include "hotfix/method_manager.h"
 #include "platform/engine/app_paths.h"
@@ -301,6 +302,47 @@ TEST_F(GamePrepareTest, FailuresFallBackOrReport) {
     }
     EXPECT_FALSE(fs::exists(root_ / "escape"));
     EXPECT_FALSE(fs::exists(data_ / "escape"));
+  }
+}
+
+TEST_F(GamePrepareTest, UpdateFlowRunsAgainstNginx) {
+  if (!testing::NginxServer::Installed()) GTEST_SKIP() << "nginx is not installed";
+  struct Case {
+    const char* name;
+    bool publishModule;             // the new version's module file is on the server
+    const char* startedVersion;     // the version that starts: the new one, or the stored one
+    const char* moduleAnswer;       // status of the module request in nginx's access log
+  } cases[] = {
+      {"new version", true, "2", "200 "},
+      {"module missing on the server: the stored one starts", false, "1", "404 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    testing::NginxServer nginx(root_ / "nginx", content_);
+    host_->SetAnswer("GetResourceUrl", nginx.BaseUrl());
+    Store("1", &modules_[1]);
+    Publish("2", c.publishModule ? modules_[2] : Bytes{},
+            " sha256=\"" + UpdateModuleVerifier::Sha256Hex(modules_[2]) + "\"");
+    ForceInitModule();
+    ASSERT_TRUE(Started()) << ::testing::PrintToString(host_->Calls());
+    EXPECT_EQ(LoadedVersion(), c.startedVersion);
+    EXPECT_TRUE(FailureReasons().empty());
+    EXPECT_EQ(ReadBytes(ArchiveDir() / "1" / "upd.bytes"), modules_[1]);
+    if (c.publishModule) {
+      EXPECT_EQ(ReadBytes(ArchiveDir() / "2" / "upd.bytes"), modules_[2]);
+      EXPECT_EQ(ReadText(ArchiveDir() / "methodversion.xml"), ReadText(ServerDir() / "methodversion.xml"));
+    } else {
+      EXPECT_FALSE(fs::exists(ArchiveDir() / "2"));
+      EXPECT_EQ(ReadText(ArchiveDir() / "methodversion.xml"), VersionFile("1"));
+    }
+    // One request for the version file, one for the module; the content server saw nothing.
+    const auto lines = nginx.LogLines(2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].starts_with("200 ")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with(c.moduleAnswer)) << lines[1];
+    EXPECT_TRUE(server_->Requests().empty());
   }
 }
 
