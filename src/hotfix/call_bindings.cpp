@@ -33,6 +33,7 @@ void RegisterGeneratedCallBindings() {
   BindStringUtils();
   BindTools();
   BindClientVersion();
+  BindGlobal();
   BindClientMessageDisPatcher();
 }
 

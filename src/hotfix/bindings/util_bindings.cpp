@@ -10,6 +10,7 @@
 #include "platform/runtime/internal_call.h"
 #include "platform/runtime/marshal.h"
 #include "shell/client_version.h"
+#include "util/global.h"
 #include "util/string_utils.h"
 #include "util/tools.h"
 
@@ -68,6 +69,10 @@ MonoString* GetClientVersion() {
   return version ? NewString(*version) : nullptr;
 }
 
+int32_t NextInt() { return Global::Srand().Next(); }
+int32_t NextInRange(int32_t min, int32_t max) { return Global::Srand().Next(min, max); }
+double NextUnit() { return Global::Srand().NextDouble(); }
+
 }  // namespace
 
 void BindStringUtils() {
@@ -99,6 +104,14 @@ void BindTools() {
 
 void BindClientVersion() {
   runtime::RegisterInternalCalls({runtime::Bind<&GetClientVersion>("ClientVersion::GetClientVersion")});
+}
+
+void BindGlobal() {
+  runtime::RegisterInternalCalls({
+      runtime::Bind<&NextInt>("SharedRandom::NextInt"),
+      runtime::Bind<&NextInRange>("SharedRandom::NextInRange"),
+      runtime::Bind<&NextUnit>("SharedRandom::NextUnit"),
+  });
 }
 
 }  // namespace hotshell

@@ -203,7 +203,7 @@ TEST_F(MethodManagerTest, ScriptCallsTheShellHelpersDirectly) {
       "900150983cd24fb0d6963f7d28e17f72\n"
       "1\n"
       "True\n" +
-      std::string(kClient);
+      std::string(kClient) + "\nTrue";
   EXPECT_EQ(CallProbe("Helpers"), expected);
   EXPECT_TRUE(HasLine("StringToInt error from abc"));
   EXPECT_EQ(CallProbe("MissingArguments"), "ArgumentException");
