@@ -282,9 +282,11 @@ MonoObject* ScriptDomain::Invoke(ScriptMethod method, MonoObject* self, void** a
   DomainScope scope(domain_);
   MonoMethod* m = method.Raw();
   if (self != nullptr && method.IsVirtual()) m = mono_object_get_virtual_method(self, m);
+  // A method declared on a value type takes a pointer to the value, not the boxed object.
+  void* target = self != nullptr && mono_class_is_valuetype(mono_method_get_class(m)) ? mono_object_unbox(self) : self;
   MonoObject* exc = nullptr;
   ScriptCallScope call;
-  MonoObject* result = mono_runtime_invoke(m, self, args, &exc);
+  MonoObject* result = mono_runtime_invoke(m, target, args, &exc);
   if (exc) ThrowScriptException(exc);
   return result;
 }

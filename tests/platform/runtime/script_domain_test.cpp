@@ -158,8 +158,9 @@ TEST_F(ScriptDomainTest, FieldsAndAttributes) {
   }
 }
 
-// The text form of a boxed value: its own ToString sees the value, an inherited one the box.
-TEST_F(ScriptDomainTest, TextOfBoxedValues) {
+// Boxed values: a method declared on the value type (its own ToString) sees the value, an
+// inherited one (ValueType, Enum) the box.
+TEST_F(ScriptDomainTest, BoxedValuesAreReadThroughTheirValue) {
   struct Case {
     const char* factory;
     const char* text;
@@ -168,6 +169,10 @@ TEST_F(ScriptDomainTest, TextOfBoxedValues) {
                         Case{"Enum", "Green"}, Case{"OwnText", "(3|-4)"}, Case{"NoText", "Fixture.Plain"}}) {
     EXPECT_EQ(domain_->ToText(CallStatic("Fixture.Boxes", c.factory)), c.text) << c.factory;
   }
+  // A method of the value type invoked on the box reads the value's own fields.
+  ScriptObject point(CallStatic("Fixture.Boxes", "OwnText"));
+  MonoObject* sum = domain_->Invoke(TypeOf(point.Get()).FindMethod("Sum", 0), point.Get(), nullptr);
+  EXPECT_EQ(*static_cast<int32_t*>(mono_object_unbox(sum)), -1);
 }
 
 TEST_F(ScriptDomainTest, ObjectsSurviveCollectionsThatMoveThem) {
