@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "build_config.h"
+#include "platform/engine/ui/utf8.h"
 #include "platform/host/host_bridge.h"
 
 namespace hotshell::host {
@@ -17,38 +18,12 @@ JavaVM* g_vm = nullptr;
 
 // ---- text: Java strings are UTF-16; the shell's text is UTF-8 ---------------------------------
 
+// The UTF-8 side goes through the engine's codec (malformed bytes become U+FFFD, one per bad
+// byte); only the surrogate pairs of UTF-16 are handled here.
 std::u16string Utf8ToUtf16(const std::string& in) {
   std::u16string out;
   out.reserve(in.size());
-  size_t i = 0;
-  while (i < in.size()) {
-    unsigned char c = static_cast<unsigned char>(in[i]);
-    char32_t cp = 0xFFFD;
-    size_t len = 1;
-    if (c < 0x80) {
-      cp = c;
-    } else if ((c >> 5) == 0x6) {
-      len = 2;
-    } else if ((c >> 4) == 0xE) {
-      len = 3;
-    } else if ((c >> 3) == 0x1E) {
-      len = 4;
-    }
-    if (len > 1) {
-      bool ok = i + len <= in.size();
-      char32_t v = c & (0xFF >> (len + 1));
-      for (size_t k = 1; ok && k < len; ++k) {
-        unsigned char cc = static_cast<unsigned char>(in[i + k]);
-        if ((cc >> 6) != 0x2) ok = false;
-        v = (v << 6) | (cc & 0x3F);
-      }
-      static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-      if (ok && v >= kMin[len] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
-        cp = v;
-      } else {
-        len = 1;  // replace one byte and resynchronise
-      }
-    }
+  for (char32_t cp : engine::DecodeUtf8(in)) {
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -56,14 +31,13 @@ std::u16string Utf8ToUtf16(const std::string& in) {
     } else {
       out.push_back(static_cast<char16_t>(cp));
     }
-    i += len;
   }
   return out;
 }
 
 std::string Utf16ToUtf8(const jchar* in, jsize n) {
-  std::string out;
-  out.reserve(static_cast<size_t>(n));
+  std::u32string points;
+  points.reserve(static_cast<size_t>(n));
   for (jsize i = 0; i < n; ++i) {
     char32_t cp = in[i];
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
@@ -72,23 +46,9 @@ std::string Utf16ToUtf8(const jchar* in, jsize n) {
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       cp = 0xFFFD;  // unpaired surrogate
     }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    points.push_back(cp);
   }
-  return out;
+  return engine::EncodeUtf8(points);
 }
 
 std::string FromJava(JNIEnv* env, jstring s) {
