@@ -157,13 +157,12 @@ std::string StrongValidator(const HttpResponse& r) {
   return "";
 }
 
-// "bytes <first>-<last>/<total>" -> first and total; false for anything else ("*" totals too).
-bool ParseContentRange(const std::string& value, int64_t& first, int64_t& total) {
+// "bytes <first>-<last>/<total>" -> first, last and total; false for anything else ("*" totals too).
+bool ParseContentRange(const std::string& value, int64_t& first, int64_t& last, int64_t& total) {
   constexpr std::string_view kPrefix = "bytes ";
   if (!value.starts_with(kPrefix)) return false;
   const char* p = value.data() + kPrefix.size();
   const char* end = value.data() + value.size();
-  int64_t last = 0;
   auto r1 = std::from_chars(p, end, first);
   if (r1.ec != std::errc() || r1.ptr == end || *r1.ptr != '-') return false;
   auto r2 = std::from_chars(r1.ptr + 1, end, last);
@@ -324,9 +323,12 @@ void DownLoadManager::OnRun(const std::shared_ptr<Job>& job, HttpRequest& reques
       if (!job->checked) {
         job->checked = true;
         if (job->hasPre && response->StatusCode() == 206) {
-          int64_t first = -1, total = -1;
-          const bool fits = ParseContentRange(response->GetFirstHeaderValue("Content-Range").value_or(""), first, total) &&
-                            first == job->downLoadInfo.preValue && total == job->downLoadInfo.tottleValue;
+          // The tail must run from the stored length to the end of the recorded total: a part
+          // that stops short would be handed over as the whole file.
+          int64_t first = -1, last = -1, total = -1;
+          const bool fits =
+              ParseContentRange(response->GetFirstHeaderValue("Content-Range").value_or(""), first, last, total) &&
+              first == job->downLoadInfo.preValue && total == job->downLoadInfo.tottleValue && last == total - 1;
           if (!fits) end = job->restarted ? End::kFailed : End::kRestart;
         } else if (job->hasPre) {
           // The whole body (the file changed, or the server ignores ranges): it replaces the

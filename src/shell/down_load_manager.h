@@ -12,10 +12,10 @@
 //   text (case-insensitive) asks only for the missing tail ("Range: bytes=<stored>-", plus
 //   "If-Range: <validator>" when one is stored).
 // - A stored tail is joined to the stored part only when the answer is a 206 whose Content-Range
-//   starts at the stored length and names the recorded total. A 200 (the whole body, e.g. the
-//   file changed and If-Range did not match) is written from offset 0 over the stored part. A
-//   416, or a 206 for other offsets or another total, discards the stored part and starts once
-//   more without Range. A temporary file longer than its recorded length is cut to that length
+//   starts at the stored length and runs to the end of the recorded total. A 200 (the whole
+//   body, e.g. the file changed and If-Range did not match) is written from offset 0 over the
+//   stored part. A 416, or a 206 for other offsets, a shorter part or another total, discards
+//   the stored part and starts once more without Range. A temporary file longer than its recorded length is cut to that length
 //   before resuming; a shorter one is discarded.
 // - Handlers: onComplete(url, bytes) once with the whole body; onFiled(url) once on failure
 //   (no response, an answer that is no success, or a file error while storing - logged with

@@ -73,6 +73,9 @@ int FaultServer::Start() {
       d = DecideRange(rec.range, size);
       if (!rec.if_range.empty() && rec.if_range != etag) d = {};
       if (fault.kind == FaultKind::kRangeFromStart && size > 0) d = {RangeOutcome::kSatisfiable, {0, size - 1}};
+      if (fault.kind == FaultKind::kRangeShort && d.outcome == RangeOutcome::kSatisfiable && fault.bytes > 0) {
+        d.range.last = std::min(d.range.last, d.range.first + fault.bytes - 1);
+      }
     }
     uint64_t offset = 0, length = size;
     res.status = 200;

@@ -31,6 +31,7 @@ enum class FaultKind {
   kStatus,          // answer `status` (404, 500 ...) with a short text body
   kStall,           // send `bytes` bytes of the answer, then nothing until Stop()
   kRangeFromStart,  // answer a ranged request with 206 "bytes 0-…/size" and the whole file
+  kRangeShort,      // answer a ranged request with 206 of only its first `bytes` bytes
 };
 
 struct Fault {

@@ -293,6 +293,8 @@ TEST_F(DownLoadManagerTest, AnswersThatDoNotFitTheStoredPartNeverSplice) {
        {"bytes=131172-"}},
       {"206 from another offset: ask again without Range",
        [&] { faults_.SetFault("/m/f.bin", {FaultKind::kRangeFromStart, 0, 0, 1}); }, &file_, {"bytes=131172-", ""}},
+      {"206 that stops short of the end: ask again without Range",
+       [&] { faults_.SetFault("/m/f.bin", {FaultKind::kRangeShort, 1000, 0, 1}); }, &file_, {"bytes=131172-", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
