@@ -33,22 +33,29 @@ void LoopListView::SizeContent() {
   c->SetSize(size);
 }
 
+SceneObject* LoopListView::Alive(const SceneObjectRef& ref) {
+  const auto object = ref.lock();
+  return object && !object->isDestroyed() ? object.get() : nullptr;
+}
+
 SceneObject* LoopListView::ShownItem(int index) const {
   auto it = shown_.find(index);
-  return it == shown_.end() ? nullptr : it->second;
+  return it == shown_.end() ? nullptr : Alive(it->second);
 }
 
 std::vector<int> LoopListView::ShownIndices() const {
   std::vector<int> out;
-  for (const auto& [i, o] : shown_) out.push_back(i);
+  for (const auto& [i, ref] : shown_) {
+    if (Alive(ref)) out.push_back(i);
+  }
   return out;
 }
 
 SceneObject* LoopListView::TakePooledItem() {
   while (!pool_.empty()) {
-    SceneObject* o = pool_.back();
+    SceneObject* o = Alive(pool_.back());
     pool_.pop_back();
-    if (o->isDestroyed()) continue;
+    if (!o) continue;
     o->SetActive(true);
     return o;
   }
@@ -71,9 +78,10 @@ void LoopListView::RefreshVisible() {
   last = std::min(last, item_count_ - 1);
 
   for (auto it = shown_.begin(); it != shown_.end();) {
-    if (it->first < first || it->first > last || it->second->isDestroyed()) {
-      if (!it->second->isDestroyed()) {
-        it->second->SetActive(false);
+    SceneObject* o = Alive(it->second);
+    if (!o || it->first < first || it->first > last) {
+      if (o) {
+        o->SetActive(false);
         pool_.push_back(it->second);
       }
       it = shown_.erase(it);
@@ -92,7 +100,7 @@ void LoopListView::RefreshVisible() {
       }
       if (!item) continue;
       if (item->parent() != c->gameObject()) item->SetParent(c->gameObject());
-      shown_[i] = item;
+      shown_[i] = engine().RefOf(item);
     }
     auto* rt = item->GetComponent<RectTransform>();
     if (!rt) rt = item->AddComponent<RectTransform>();

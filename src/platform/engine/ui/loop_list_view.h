@@ -8,18 +8,18 @@
 // hand it gestures.
 //
 // Owned by its SceneObject. Thread: main thread. Failures: an item builder that throws is
-// reported on the engine console and that slot stays empty until the next refresh.
+// reported on the engine console and that slot stays empty until the next refresh. An item
+// destroyed by other code leaves its slot (rebuilt at the next refresh) or the pool.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <vector>
 
+#include "platform/engine/scene_object.h"
 #include "platform/engine/ui/scroll_rect.h"
 
 namespace hotshell::engine {
-
-class SceneObject;
 
 class LoopListView : public ScrollRect {
  public:
@@ -51,12 +51,15 @@ class LoopListView : public ScrollRect {
   bool isVerticalList() const { return vertical(); }
   void SizeContent();
 
+  // Items belong to the scene: code may destroy one at any time, so they are held weakly.
+  static SceneObject* Alive(const SceneObjectRef& ref);
+
   int item_count_ = 0;
   float item_size_ = 100;
   float spacing_ = 0;
   ItemBuilder builder_;
-  std::map<int, SceneObject*> shown_;
-  std::vector<SceneObject*> pool_;
+  std::map<int, SceneObjectRef> shown_;
+  std::vector<SceneObjectRef> pool_;
 };
 
 }  // namespace hotshell::engine

@@ -75,24 +75,36 @@ TEST(ScrollRectTest, ContentOutsideTheViewportCannotBeHit) {
   EXPECT_EQ(world.events->RaycastTopmost({200, 120}), row);
 }
 
+// A vertical list of 100 items of 50 px in a VerticalView; the builder takes pooled items first
+// and names each item after its slot.
+struct ItemList {
+  explicit ItemList(UiWorld& world) : v(world) {
+    list = v.view->AddComponent<LoopListView>();
+    list->SetContent(v.content);
+    list->SetHorizontal(false);
+    list->SetInertia(false);
+    list->SetItemSize(50);
+    list->InitListView(100, [this, &world](LoopListView& view, int index) {
+      SceneObject* item = view.TakePooledItem();
+      if (!item) {
+        item = world.engine.CreateObject("item");
+        ++built;
+      }
+      item->SetName("item" + std::to_string(index));
+      return item;
+    });
+  }
+  VerticalView v;
+  LoopListView* list = nullptr;
+  int built = 0;
+};
+
 TEST(LoopListViewTest, ShowsOnlyVisibleItemsAndRecyclesThemWhenScrolled) {
   UiWorld world;
-  VerticalView v(world);
-  auto* list = v.view->AddComponent<LoopListView>();
-  list->SetContent(v.content);
-  list->SetHorizontal(false);
-  list->SetInertia(false);
-  list->SetItemSize(50);
-  int built = 0;
-  list->InitListView(100, [&](LoopListView& view, int index) {
-    SceneObject* item = view.TakePooledItem();
-    if (!item) {
-      item = world.engine.CreateObject("item");
-      ++built;
-    }
-    item->SetName("item" + std::to_string(index));
-    return item;
-  });
+  ItemList l(world);
+  LoopListView* list = l.list;
+  const int& built = l.built;
+  VerticalView& v = l.v;
   EXPECT_EQ(list->ShownIndices(), (std::vector<int>{0, 1, 2, 3, 4}));  // 200 px / 50 px, plus the edge
   EXPECT_EQ(v.content->size().y, 5000);
   world.Drag({200, 120}, {0, 125});  // 125 px up: items 2.5 .. 6.5
@@ -100,6 +112,38 @@ TEST(LoopListViewTest, ShowsOnlyVisibleItemsAndRecyclesThemWhenScrolled) {
   EXPECT_EQ(built, 5 + 0 + 2 - 2);  // two new slots reused the two scrolled out
   EXPECT_EQ(list->ShownItem(6)->name(), "item6");
   EXPECT_EQ(list->ShownItem(6)->GetComponent<RectTransform>()->anchoredPosition(), Vector2(0, -300));
+}
+
+// Items belong to the scene, not to the list: code may destroy a shown item or one waiting in
+// the pool. The list then builds a new item for a shown slot and never hands out a dead one.
+TEST(LoopListViewTest, ItemsDestroyedElsewhereAreRebuiltAndNeverReused) {
+  UiWorld world;
+  ItemList l(world);
+  LoopListView* list = l.list;
+  const int& built = l.built;
+  ASSERT_EQ(built, 5);
+  list->ShownItem(1)->Destroy();
+  world.Frames(3);  // the object is gone after its frame; the list goes on every LateUpdate
+  ASSERT_NE(list->ShownItem(1), nullptr);
+  EXPECT_EQ(list->ShownItem(1)->name(), "item1");
+  EXPECT_EQ(built, 6);
+
+  list->SetListItemCount(2);  // the items of slots 2 to 4 go to the pool
+  SceneObject* pooled = nullptr;
+  for (SceneObject* o : world.engine.AllObjects()) {
+    if (!o->activeSelf() && o->name().rfind("item", 0) == 0) pooled = o;
+  }
+  ASSERT_NE(pooled, nullptr);
+  pooled->Destroy();
+  world.Frames(3);
+  list->SetListItemCount(100);  // slots 2 to 4 again: the two live pooled items, then a new one
+  EXPECT_EQ(list->ShownIndices(), (std::vector<int>{0, 1, 2, 3, 4}));
+  for (int i : list->ShownIndices()) {
+    ASSERT_NE(list->ShownItem(i), nullptr);
+    EXPECT_FALSE(list->ShownItem(i)->isDestroyed());
+    EXPECT_EQ(list->ShownItem(i)->name(), "item" + std::to_string(i));
+  }
+  EXPECT_EQ(built, 7);
 }
 
 }  // namespace
