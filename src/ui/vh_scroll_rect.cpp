@@ -5,34 +5,17 @@
 #include "platform/engine/engine.h"
 
 namespace hotshell {
-namespace {
 
-template <typename T>
-T* Alive(T* component, const engine::SceneObjectRef& ref) {
-  if (!component) return nullptr;
-  auto object = ref.lock();
-  if (!object || object->isDestroyed()) return nullptr;
-  // Compare addresses only: a component removed on its own is no longer in the list.
-  for (const auto& c : object->components()) {
-    if (c.get() == component) return c->isDestroyed() ? nullptr : component;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-engine::ScrollRect* VHScrollRect::parentScroll() const { return Alive(parent_, parent_ref_); }
+engine::ScrollRect* VHScrollRect::parentScroll() const { return parent_.get(); }
 
 void VHScrollRect::SetParentScroll(engine::ScrollRect* parent) {
-  parent_ = parent;
-  parent_ref_ = parent ? parent->engine().RefOf(parent->gameObject()) : engine::SceneObjectRef();
+  parent_ = engine::ComponentRef<engine::ScrollRect>(parent);
 }
 
-engine::LoopListView* VHScrollRect::loopView() const { return Alive(loop_, loop_ref_); }
+engine::LoopListView* VHScrollRect::loopView() const { return loop_.get(); }
 
 void VHScrollRect::SetLoopView(engine::LoopListView* view) {
-  loop_ = view;
-  loop_ref_ = view ? view->engine().RefOf(view->gameObject()) : engine::SceneObjectRef();
+  loop_ = engine::ComponentRef<engine::LoopListView>(view);
 }
 
 void VHScrollRect::Start() {

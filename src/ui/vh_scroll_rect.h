@@ -10,7 +10,7 @@
 // Owned by its SceneObject. Thread: main thread. Failures: none.
 #pragma once
 
-#include "platform/engine/scene_object.h"
+#include "platform/engine/ui/component_ref.h"
 #include "platform/engine/ui/loop_list_view.h"
 #include "platform/engine/ui/scroll_rect.h"
 
@@ -34,10 +34,8 @@ class VHScrollRect : public engine::ScrollRect {
   void OnEndDrag(engine::PointerEventData& data) override;
 
  private:
-  engine::ScrollRect* parent_ = nullptr;
-  engine::SceneObjectRef parent_ref_;
-  engine::LoopListView* loop_ = nullptr;
-  engine::SceneObjectRef loop_ref_;
+  engine::ComponentRef<engine::ScrollRect> parent_;
+  engine::ComponentRef<engine::LoopListView> loop_;
 };
 
 }  // namespace hotshell

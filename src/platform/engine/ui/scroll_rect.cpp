@@ -10,7 +10,8 @@
 namespace hotshell::engine {
 
 RectTransform* ScrollRect::viewport() const {
-  return viewport_ ? viewport_ : gameObject()->GetComponent<RectTransform>();
+  if (RectTransform* given = viewport_.get()) return given;
+  return gameObject()->GetComponent<RectTransform>();
 }
 
 bool ScrollRect::Accepts(EventTriggerType kind) const {
@@ -45,16 +46,16 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& data) {
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
-  if (data.button != PointerButton::Left || !isActiveAndEnabled() || !content_) return;
+  if (data.button != PointerButton::Left || !isActiveAndEnabled() || !content()) return;
   pointer_start_ = data.position;
-  content_start_ = content_->anchoredPosition();
+  content_start_ = content()->anchoredPosition();
   prev_position_ = content_start_;
   velocity_ = Vector2();
   dragging_ = true;
 }
 
 void ScrollRect::OnDrag(PointerEventData& data) {
-  if (!dragging_ || data.button != PointerButton::Left || !content_) return;
+  if (!dragging_ || data.button != PointerButton::Left || !content()) return;
   Vector2 offset = data.position - pointer_start_;
   if (!horizontal_) offset.x = 0;
   if (!vertical_) offset.y = 0;
@@ -67,20 +68,20 @@ void ScrollRect::OnEndDrag(PointerEventData& data) {
 }
 
 void ScrollRect::OnScroll(PointerEventData& data) {
-  if (!content_) return;
+  if (!content()) return;
   Vector2 d = data.scrollDelta * scroll_sensitivity_;
   d.y = -d.y;  // wheel up moves the content down, showing earlier items
   if (!horizontal_) d.x = 0;
   if (!vertical_) d.y = 0;
-  SetContentPosition(content_->anchoredPosition() + d);
+  SetContentPosition(content()->anchoredPosition() + d);
 }
 
 Vector2 ScrollRect::Clamp(Vector2 pos) const {
   const RectTransform* view = viewport();
-  if (!content_ || !view) return pos;
+  if (!content() || !view) return pos;
   // Content bounds in the viewport's space with `pos` as the anchored position.
-  const Vector2 shift = pos - content_->anchoredPosition();
-  Rect c = content_->worldRect();
+  const Vector2 shift = pos - content()->anchoredPosition();
+  Rect c = content()->worldRect();
   c.x += shift.x;
   c.y += shift.y;
   const Rect v = view->worldRect();
@@ -97,28 +98,28 @@ Vector2 ScrollRect::Clamp(Vector2 pos) const {
 }
 
 void ScrollRect::SetContentPosition(Vector2 pos) {
-  if (!content_) return;
+  if (!content()) return;
   pos = Clamp(pos);
-  if (!horizontal_) pos.x = content_->anchoredPosition().x;
-  if (!vertical_) pos.y = content_->anchoredPosition().y;
-  content_->SetAnchoredPosition(pos);
+  if (!horizontal_) pos.x = content()->anchoredPosition().x;
+  if (!vertical_) pos.y = content()->anchoredPosition().y;
+  content()->SetAnchoredPosition(pos);
 }
 
 void ScrollRect::LateUpdate() {
-  if (!content_) return;
+  if (!content()) return;
   const float dt = engine().time().unscaledDeltaTime();
-  const Vector2 now = content_->anchoredPosition();
+  const Vector2 now = content()->anchoredPosition();
   if (dragging_) {
     if (dt > 0) velocity_ = (now - prev_position_) * (1.0f / dt);
   } else if (inertia_ && velocity_.sqrMagnitude() > 1 && dt > 0) {
     const float k = std::pow(deceleration_rate_, dt);
     velocity_ = velocity_ * k;
     SetContentPosition(now + velocity_ * dt);
-    if (content_->anchoredPosition() == now) velocity_ = Vector2();  // hit an edge
+    if (content()->anchoredPosition() == now) velocity_ = Vector2();  // hit an edge
   } else {
     velocity_ = Vector2();
   }
-  prev_position_ = content_->anchoredPosition();
+  prev_position_ = content()->anchoredPosition();
 }
 
 void ScrollRect::OnDisable() {

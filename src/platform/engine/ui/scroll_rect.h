@@ -4,7 +4,8 @@
 // and decelerates (velocity * decelerationRate^dt) until the speed drops below 1 px/s.
 //
 // Drag entry points are public and virtual so nested views can forward gestures to each other.
-// The viewport is the given RectTransform or, by default, the view's own.
+// The viewport is the given RectTransform or, by default (or once the given one is destroyed),
+// the view's own. Content and viewport may be destroyed by other code while the view lives.
 //
 // Owned by its SceneObject. Thread: main thread. Failures: with no content, drags do nothing.
 #pragma once
@@ -13,23 +14,25 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/event_data.h"
+#include "platform/engine/ui/component_ref.h"
 #include "platform/engine/ui/rect.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui_event_receiver.h"
 #include "platform/engine/vector2.h"
 
 namespace hotshell::engine {
 
-class RectTransform;
 class SceneObject;
 
 class ScrollRect : public Component, public UiEventReceiver {
  public:
   std::string TypeName() const override { return "ScrollRect"; }
 
-  RectTransform* content() const { return content_; }
-  void SetContent(RectTransform* content) { content_ = content; }
+  // The content, or null once it has been destroyed.
+  RectTransform* content() const { return content_.get(); }
+  void SetContent(RectTransform* content) { content_ = ComponentRef<RectTransform>(content); }
   RectTransform* viewport() const;
-  void SetViewport(RectTransform* viewport) { viewport_ = viewport; }
+  void SetViewport(RectTransform* viewport) { viewport_ = ComponentRef<RectTransform>(viewport); }
   bool horizontal() const { return horizontal_; }
   bool vertical() const { return vertical_; }
   void SetHorizontal(bool on) { horizontal_ = on; }
@@ -58,8 +61,8 @@ class ScrollRect : public Component, public UiEventReceiver {
   void SetContentPosition(Vector2 pos);
   Vector2 Clamp(Vector2 pos) const;
 
-  RectTransform* content_ = nullptr;
-  RectTransform* viewport_ = nullptr;
+  ComponentRef<RectTransform> content_;
+  ComponentRef<RectTransform> viewport_;
   bool horizontal_ = true;
   bool vertical_ = true;
   bool inertia_ = true;

@@ -75,6 +75,33 @@ TEST(ScrollRectTest, ContentOutsideTheViewportCannotBeHit) {
   EXPECT_EQ(world.events->RaycastTopmost({200, 120}), row);
 }
 
+// Code may destroy the content (or a separate viewport) while the view lives on, even mid-glide:
+// the view then has nothing to move, and drags and scrolls do nothing.
+TEST(ScrollRectTest, DestroyedContentOrViewportLeavesTheViewWithNothingToMove) {
+  for (bool viewport : {false, true}) {
+    UiWorld world;
+    VerticalView v(world);
+    auto* scroll = v.view->AddComponent<ScrollRect>();
+    scroll->SetContent(v.content);
+    scroll->SetHorizontal(false);
+    SceneObject* port = world.Box("port", {200, 200}, {200, 200});
+    if (viewport) scroll->SetViewport(port->GetComponent<RectTransform>());
+    world.MouseDown({200, 150});
+    world.MouseMove({200, 170});
+    world.MouseMove({200, 180});
+    world.MouseUp({200, 180});  // gliding on inertia
+    (viewport ? port : v.content->gameObject())->Destroy();
+    world.Frames(3);
+    EXPECT_EQ(scroll->content(), viewport ? v.content : nullptr) << viewport;
+    if (viewport) {
+      EXPECT_EQ(scroll->viewport(), v.view->GetComponent<RectTransform>());
+    }
+    world.Drag({200, 150}, {0, 40});
+    world.engine.input().InjectScroll({0, 1});
+    world.Frames(3);
+  }
+}
+
 // A vertical list of 100 items of 50 px in a VerticalView; the builder takes pooled items first
 // and names each item after its slot.
 struct ItemList {
