@@ -13,8 +13,10 @@ void Selectable::SetInteractable(bool on) {
   EvaluateAndTransitionToSelectionState();
 }
 
+void Selectable::SetTargetGraphic(Graphic* g) { target_graphic_ = ComponentRef<Graphic>(g); }
+
 Graphic* Selectable::targetGraphic() const {
-  if (target_graphic_) return target_graphic_;
+  if (Graphic* given = target_graphic_.get()) return given;
   return gameObject() ? gameObject()->GetComponent<Graphic>() : nullptr;
 }
 

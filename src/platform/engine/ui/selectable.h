@@ -12,6 +12,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/event_data.h"
 #include "platform/engine/ui/color.h"
+#include "platform/engine/ui/component_ref.h"
 #include "platform/engine/ui_event_receiver.h"
 
 namespace hotshell::engine {
@@ -44,7 +45,8 @@ class Selectable : public Component, public UiEventReceiver {
   void SetColors(const ColorBlock& c) { colors_ = c; }
   // The graphic tinted by transitions (by default the first graphic on this object).
   Graphic* targetGraphic() const;
-  void SetTargetGraphic(Graphic* g) { target_graphic_ = g; }
+  // Another graphic to tint; destroying it later brings back the default.
+  void SetTargetGraphic(Graphic* g);
 
   // The state the control should show now, from the flags.
   SelectionState currentSelectionState() const;
@@ -73,7 +75,7 @@ class Selectable : public Component, public UiEventReceiver {
  private:
   bool interactable_ = true;
   ColorBlock colors_;
-  Graphic* target_graphic_ = nullptr;
+  ComponentRef<Graphic> target_graphic_;
   bool pointer_down_ = false;
   bool pointer_inside_ = false;
   bool has_selection_ = false;
