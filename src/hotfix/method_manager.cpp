@@ -113,6 +113,11 @@ void MethodManager::OnHotFixLoaded() {
   LogUtils::Log("Appdomain Loaded!");
 }
 
+void MethodManager::ClearAppDomain() {
+  mAppDomain.reset();
+  SetHotFixAbsClassFactory(nullptr);
+}
+
 NetWorkManager* MethodManager::GetNetWrokManager() const { return mAppDomain ? mNetWorkManager.get() : nullptr; }
 
 void MethodManager::Clear() {

@@ -59,7 +59,9 @@ class MethodManager {
   engine::RoutineId DoCoroutine(std::shared_ptr<ScriptEnumerator> coroutine);
   // Stops the debugger service, clears the NetWorkManager, empties both names, collects garbage.
   void Clear();
-  void ClearAppDomain() { mAppDomain.reset(); }
+  // Drops the domain and uninstalls the script-class factory, so that no script class is created
+  // in a domain the manager no longer holds (even while someone else still keeps it alive).
+  void ClearAppDomain();
   // Clear, cancel every tween, destroy the scene objects of ClientMessageDisPatcher::Singleton()
   // and then of ClientApp::Singleton().
   void OnExitMethod();

@@ -155,6 +155,15 @@ TEST_F(MethodManagerTest, ClearKeepsTheDomainAndTheNextInitLoadsAgain) {
   EXPECT_EQ(manager_->GetNetWrokManager(), nullptr);
 }
 
+TEST_F(MethodManagerTest, ClearAppDomainStopsCreatingScriptClassesInTheDroppedDomain) {
+  Store("core_mod", "1", Fixture(1));
+  manager_->Init("core_mod", "1");
+  EXPECT_NE(CreateHotFixAbsClass("core_mod.ClientApp"), nullptr);
+  auto still_held = manager_->AppDomain();  // someone else keeps the old domain alive
+  manager_->ClearAppDomain();
+  EXPECT_THROW(CreateHotFixAbsClass("core_mod.ClientApp"), std::logic_error);
+}
+
 TEST_F(MethodManagerTest, ScriptLogCallsCarryTheScriptStack) {
   Store("core_mod", "1", Fixture(1));
   manager_->Init("core_mod", "1");
