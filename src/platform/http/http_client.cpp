@@ -275,40 +275,32 @@ void HttpClient::Remove(Transfer& t) {
 void HttpClient::Abort(HttpRequest& request) {
   CheckThread();
   Transfer* t = Find(request);
-  if (t == nullptr) {
-    if (request.client_ == this) {  // aborted from the batch run that precedes a failure
-      request.state_ = HttpRequestState::Aborted;
-      aborted_in_last_batch_ = true;
-    }
-    return;
-  }
+  if (t == nullptr) return;
   request.state_ = HttpRequestState::Aborted;
   Remove(*t);
 }
 
 void HttpClient::Finish(Transfer& t, int curl_result) {
-  // Take everything out of the transfer before it is destroyed, then call back.
-  std::shared_ptr<HttpRequest> request = t.request;
+  std::shared_ptr<HttpRequest> request = t.request;  // keeps the request through its callbacks
   HttpRequest& r = *request;
   auto code = static_cast<CURLcode>(curl_result);
-  HttpResponse response;
   bool ok = code == CURLE_OK && !t.stalled;
+  long status = 0;
+  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
   // A streamed body that ends early: what did arrive is handed over first as one more batch, so
-  // that a resumable download keeps every byte it received.
-  HttpResponse last_batch;
-  bool has_last_batch = false;
-  if (!ok && r.IsStreaming() && t.buffered > 0) {
-    long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+  // that a resumable download keeps every byte it received. The request is still in flight
+  // during that run, so an Abort() or an exception from it ends the request as from any batch.
+  if (!ok && r.IsStreaming() && t.buffered > 0 && r.on_finished_) {
+    HttpResponse last_batch;
     last_batch.status_code_ = static_cast<int>(status);
     last_batch.headers_ = t.response.headers_;
     last_batch.fragments_ = std::move(t.ready);
     if (!t.partial.empty()) last_batch.fragments_.push_back(std::move(t.partial));
-    has_last_batch = true;
+    r.on_finished_(r, &last_batch);
+    if (Find(r) == nullptr) return;  // aborted from that run: no further callback
   }
+  HttpResponse response;
   if (ok) {
-    long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     response = std::move(t.response);
     response.status_code_ = static_cast<int>(status);
     response.streaming_finished_ = true;
@@ -330,17 +322,7 @@ void HttpClient::Finish(Transfer& t, int curl_result) {
     }
     r.error_text_ = t.error[0] ? t.error : curl_easy_strerror(code);
   }
-  const HttpRequestState end_state = r.state_;
   Remove(t);
-  if (has_last_batch && r.on_finished_) {
-    r.state_ = HttpRequestState::Processing;
-    r.client_ = this;  // an Abort() from this run must still be seen
-    aborted_in_last_batch_ = false;
-    r.on_finished_(r, &last_batch);
-    r.client_ = nullptr;
-    if (aborted_in_last_batch_) return;
-    r.state_ = end_state;
-  }
   if (r.on_finished_) r.on_finished_(r, ok ? &response : nullptr);
 }
 

@@ -71,7 +71,6 @@ class HttpClient {
   std::vector<std::unique_ptr<Transfer>> transfers_;
   std::string proxy_;
   std::chrono::microseconds poll_budget_{4000};
-  bool aborted_in_last_batch_ = false;
   std::thread::id owner_ = std::this_thread::get_id();
 };
 

@@ -197,6 +197,53 @@ TEST_F(HttpClientTest, FailuresEndWithTheirStateAndNoResponse) {
   }
 }
 
+TEST_F(HttpClientTest, TheBatchBeforeACutBodysFailureCanEndTheRequest) {
+  // The body is cut after 100000 bytes: with 64 KiB fragments its last bytes come in one more
+  // batch run before the failure run, and that run may abort the request or throw like any other.
+  constexpr size_t kCut = 100000;
+  faults_.Put("/cut", file_);
+  enum class Act { kAbort, kThrow };
+  for (Act act : {Act::kAbort, Act::kThrow}) {
+    SCOPED_TRACE(act == Act::kAbort ? "abort" : "throw");
+    faults_.SetFault("/cut", {FaultKind::kCutAfter, kCut, 0, 1});
+    size_t received = 0;
+    int later_runs = 0;
+    auto req = HttpRequest::Create(faults_.BaseUrl() + "/cut", HttpMethod::Get,
+                                   [&, act](HttpRequest& r, const HttpResponse* resp) {
+                                     if (received >= kCut || resp == nullptr) {
+                                       ++later_runs;
+                                       return;
+                                     }
+                                     for (const auto& f : resp->GetStreamedFragments()) received += f.size();
+                                     if (received < kCut) return;
+                                     if (act == Act::kAbort) r.Abort();
+                                     else throw std::runtime_error("last batch");
+                                   });
+    req->EnableStreaming(65536);
+    bool thrown = false;
+    {
+      HttpClient client;
+      req->Send(client);
+      auto deadline = std::chrono::steady_clock::now() + kLimit;
+      while (client.InFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+        try {
+          client.Poll();
+          client.Wait(20ms);
+        } catch (const std::runtime_error&) {
+          thrown = true;
+        }
+      }
+      EXPECT_EQ(client.InFlight(), 0u);
+      client.Poll();
+    }
+    req->Abort();  // its client is gone: nothing happens
+    EXPECT_EQ(received, kCut);
+    EXPECT_EQ(later_runs, 0);
+    EXPECT_EQ(thrown, act == Act::kThrow);
+    EXPECT_EQ(req->State(), HttpRequestState::Aborted) << ToString(req->State());
+  }
+}
+
 TEST_F(HttpClientTest, ErrorStatusIsAFinishedResponseThatIsNoSuccess) {
   faults_.Put("/e", {1, 2, 3});
   for (int status : {404, 500}) {
