@@ -5,6 +5,7 @@
 
 #include "platform/runtime/method_thunk.h"
 #include "platform/runtime/script_domain.h"
+#include "platform/runtime/script_type.h"
 
 namespace hotshell::runtime {
 
@@ -25,15 +26,6 @@ std::string DelegateKind::ToString() const {
   return out + ">";
 }
 
-namespace {
-std::string NameOfType(MonoType* t) {
-  char* n = mono_type_get_name(t);
-  std::string out(n);
-  mono_free(n);
-  return out;
-}
-}  // namespace
-
 ScriptDelegate ScriptDelegate::FromManaged(std::shared_ptr<ScriptDomain> domain, MonoObject* delegate) {
   if (delegate == nullptr) throw ScriptError(ScriptErrorKind::kNullReference, "script callback is null");
   MonoClass* klass = mono_object_get_class(delegate);
@@ -46,8 +38,8 @@ ScriptDelegate ScriptDelegate::FromManaged(std::shared_ptr<ScriptDomain> domain,
   state->type_name = ScriptType(klass).FullName();
   MonoMethodSignature* sig = mono_method_signature(state->invoke);
   void* iter = nullptr;
-  while (MonoType* p = mono_signature_get_params(sig, &iter)) state->kind.params.push_back(NameOfType(p));
-  std::string result = NameOfType(mono_signature_get_return_type(sig));
+  while (MonoType* p = mono_signature_get_params(sig, &iter)) state->kind.params.push_back(TypeFullName(p));
+  std::string result = TypeFullName(mono_signature_get_return_type(sig));
   if (result != "System.Void") state->kind.result = result;
 
   bool plain_action = state->kind.params.empty() && state->kind.result.empty();

@@ -33,13 +33,15 @@ bool ScriptMethod::IsVirtual() const {
 
 MonoClass* ScriptMethod::DeclaringClass() const { return method_ ? mono_method_get_class(method_) : nullptr; }
 
-std::string ScriptType::FullName() const {
-  if (!klass_) return {};
-  char* name = mono_type_get_name(mono_class_get_type(klass_));
+std::string TypeFullName(MonoType* type) {
+  char* name = type != nullptr ? mono_type_get_name(type) : nullptr;
+  if (name == nullptr) return {};
   std::string out(name);
   mono_free(name);
   return out;
 }
+
+std::string ScriptType::FullName() const { return klass_ ? TypeFullName(mono_class_get_type(klass_)) : std::string(); }
 
 ScriptType ScriptType::Parent() const { return ScriptType(klass_ ? mono_class_get_parent(klass_) : nullptr); }
 
@@ -176,11 +178,7 @@ std::optional<std::string> GetFieldTypeName(MonoObject* obj, std::string_view fi
     if (p.FullName() == "System.Type") is_type = true;
   }
   if (!is_type) return std::nullopt;
-  MonoType* named = mono_reflection_type_get_type(reinterpret_cast<MonoReflectionType*>(v));
-  char* name = mono_type_get_name(named);
-  std::string out(name);
-  mono_free(name);
-  return out;
+  return TypeFullName(mono_reflection_type_get_type(reinterpret_cast<MonoReflectionType*>(v)));
 }
 
 }  // namespace hotshell::runtime

@@ -72,6 +72,9 @@ class ScriptType {
   MonoClass* klass_ = nullptr;
 };
 
+// The full name of a runtime type ("System.Int32", "X<A>"); "" for null.
+std::string TypeFullName(MonoType* type);
+
 // Reads of one managed object (main thread). Field lookups search the object's class and its
 // parents; for auto-properties pass the property name: "<Name>k__BackingField" is tried too.
 ScriptType TypeOf(MonoObject* obj);
