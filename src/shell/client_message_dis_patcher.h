@@ -28,6 +28,7 @@ class ClientMessageDisPatcher : public engine::Component {
   // A listener; a null entry in the list is skipped. Callers keep the pointer to remove it.
   using Listener = std::shared_ptr<std::function<void(const std::string&)>>;
 
+  // The live dispatcher (set by Awake, cleared by OnDestroy) or null; never creates one.
   static ClientMessageDisPatcher* Singleton();
   static void SetSingleton(ClientMessageDisPatcher* dispatcher);
 
