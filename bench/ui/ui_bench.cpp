@@ -1,7 +1,8 @@
 // Per-frame cost of the widgets, against the budget of 0.1 ms each (a 16 ms frame must not
 // notice them):
 //   - mesh generation of a 1,000-segment ring (and disc) by CircleImage;
-//   - one GUI frame of the open on-screen console holding 100 entries (ImGui frame included).
+//   - one GUI frame of the open on-screen console holding 100 entries (ImGui frame included),
+//     with Latin lines and with Chinese lines.
 //
 //   cmake --preset release -B build/release -DHOTSHELL_DEVELOPMENT_BUILD=ON   (the console keeps
 //   entries only in development builds), then build/release/bench/ui/ui_bench
@@ -56,13 +57,14 @@ void CircleMesh(benchmark::State& state, bool fill) {
 void BM_RingMesh1000(benchmark::State& state) { CircleMesh(state, false); }
 void BM_DiscMesh1000(benchmark::State& state) { CircleMesh(state, true); }
 
-void BM_ConsoleFrame100(benchmark::State& state) {
+// `line(i)` is the text of entry i.
+template <typename Line>
+void ConsoleFrame(benchmark::State& state, Line line) {
   Scene scene;
   auto* console = scene.engine.CreateObject("console")->AddComponent<ShowLog>();
   console->_ClearLogs();
   for (int i = 0; i < ShowLog::maxLogCount; ++i) {
-    ShowLog::AddLogInConsole({static_cast<engine::LogType>(i % 5),
-                              "socket receive: frame " + std::to_string(i) + " of 128 bytes handled"});
+    ShowLog::AddLogInConsole({static_cast<engine::LogType>(i % 5), line(i)});
   }
   if (ShowLog::logCount() != ShowLog::maxLogCount) {
     state.SkipWithError("the console keeps entries only in a development build "
@@ -80,9 +82,22 @@ void BM_ConsoleFrame100(benchmark::State& state) {
   state.counters["labels"] = ShowLog::logCount();
 }
 
+void BM_ConsoleFrame100(benchmark::State& state) {
+  ConsoleFrame(state, [](int i) {
+    return "socket receive: frame " + std::to_string(i) + " of 128 bytes handled";
+  });
+}
+
+void BM_ConsoleFrame100Chinese(benchmark::State& state) {
+  ConsoleFrame(state, [](int i) {
+    return "网络接收：第 " + std::to_string(i) + " 帧，共 128 字节，已处理完毕";
+  });
+}
+
 BENCHMARK(BM_RingMesh1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DiscMesh1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConsoleFrame100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConsoleFrame100Chinese)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,13 +1,16 @@
 #include "ui/show_log.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "logging/log_utils.h"
+#include "platform/engine/ui/utf8.h"
 #include "platform/engine/ui/gui_context.h"
 #include "platform/engine/ui/ui_world.h"
 
@@ -157,6 +160,35 @@ TEST(ShowLogTest, ClearEmptiesAndDraggingTheSurfaceScrollsWithTheFinger) {
 
   console.ClickGui(10, 10);  // "Clear"
   EXPECT_EQ(ShowLog::logCount(), 0);
+}
+
+TEST(ShowLogTest, ChineseLinesDrawTheirOwnGlyphsNotTheMissingGlyph) {
+  UiWorld world;
+  Console console(world);
+  const std::string line = "服务器连接失败，正在重试：网络错误";
+  ShowLog::AddLogInConsole({LogType::Error, line});
+  console.show->m_IsShowLog = true;
+  world.Frame();
+
+  engine::GuiContext& gui = engine::GuiContext::For(world.engine);
+  ImDrawData* data = gui.drawData();
+  ASSERT_NE(data, nullptr);
+  std::vector<ImVec2> uvs;
+  for (int l = 0; l < data->CmdListsCount; ++l) {
+    for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) uvs.push_back(v.uv);
+  }
+  auto drawn = [&](float u, float v) {
+    return std::any_of(uvs.begin(), uvs.end(), [&](ImVec2 p) { return p.x == u && p.y == v; });
+  };
+  const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+  ASSERT_NE(font->FallbackGlyph, nullptr);
+  EXPECT_FALSE(drawn(font->FallbackGlyph->U0, font->FallbackGlyph->V0)) << "missing glyph drawn";
+  for (char32_t c : engine::DecodeUtf8(line)) {
+    const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(c));
+    ASSERT_NE(g, nullptr) << "U+" << std::hex << static_cast<unsigned>(c);
+    EXPECT_TRUE(drawn(g->U0, g->V0) && drawn(g->U1, g->V1)) << "U+" << std::hex
+                                                            << static_cast<unsigned>(c);
+  }
 }
 
 TEST(ShowLogTest, AppendsFromFourThreadsWhileThePanelDraws) {

@@ -17,32 +17,29 @@ constexpr float kAtlasFontSize = 32;
 constexpr const char* kObjectName = "[GUI]";
 
 // One font atlas for every context of the process: the TrueType font at one size, scaled per
-// widget. Built once; lives until the process ends.
+// widget. Glyphs are Latin, punctuation, full-width forms, kana and the 2,500 most common Chinese
+// ideographs, so log lines in Chinese draw real glyphs (U+FFFD stands in for the rest). Built
+// once as 8-bit coverage (about 2 MB); a window converts it to colour for its texture when it
+// needs one. Lives until the process ends.
 ImFontAtlas* SharedAtlas() {
   static ImFontAtlas* atlas = nullptr;
   static std::once_flag once;
   std::call_once(once, [] {
     atlas = IM_NEW(ImFontAtlas)();
-    static const ImWchar ranges[] = {
-        0x0020, 0x00FF,  // Latin
-        0x2000, 0x206F,  // general punctuation
-        0x3000, 0x303F,  // CJK punctuation
-        0xFF00, 0xFFEF,  // full-width forms
-        0,
-    };
     ImFontConfig cfg;
     cfg.OversampleH = 1;
     cfg.OversampleV = 1;
     std::error_code ec;
     if (std::filesystem::exists(Font::kDefaultFontPath, ec)) {
-      atlas->AddFontFromFileTTF(Font::kDefaultFontPath, kAtlasFontSize, &cfg, ranges);
+      atlas->AddFontFromFileTTF(Font::kDefaultFontPath, kAtlasFontSize, &cfg,
+                                atlas->GetGlyphRangesChineseSimplifiedCommon());
     } else {
       cfg.SizePixels = kAtlasFontSize;
       atlas->AddFontDefault(&cfg);
     }
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
-    atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+    atlas->GetTexDataAsAlpha8(&pixels, &w, &h);
   });
   return atlas;
 }
