@@ -343,6 +343,8 @@ void SocketClient::ReceiveThread() {
 
 void SocketClient::Update() {
   if (mConnected != 1) return;
+  // Most frames bring no message: they take neither the lock nor a fresh queue.
+  if (mPendingCount.load(std::memory_order_acquire) == 0) return;
   std::deque<std::shared_ptr<TcpMessage>> batch;
   uint64_t emptied;
   {
