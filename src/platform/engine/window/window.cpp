@@ -69,8 +69,15 @@ Window::Window(Engine& engine, WindowOptions options) : engine_(engine), options
   gui_object_ = engine_.RefOf(gui.gameObject());
   ImGui::SetCurrentContext(gui.imgui());
   gui_backend_ = ImGui_ImplSDLRenderer_Init(renderer_);
-  // Creates the font texture now, so the first GUI frame already refers to it.
-  if (gui_backend_) ImGui_ImplSDLRenderer_NewFrame();
+  if (gui_backend_) {
+    // Creates the font texture now, so the first GUI frame already refers to it. The texture
+    // is made from a colour copy of the shared glyph atlas (8 MB with the Chinese glyphs);
+    // once uploaded the copy is dropped (another window converts the coverage again).
+    ImGui_ImplSDLRenderer_NewFrame();
+    ImFontAtlas* fonts = ImGui::GetIO().Fonts;
+    IM_FREE(fonts->TexPixelsRGBA32);
+    fonts->TexPixelsRGBA32 = nullptr;
+  }
 
   pump_hook_ = engine_.AddFrameHook(FrameStage::EndOfFrame, [this] { PumpEvents(); });
   draw_hook_ = engine_.AddFrameHook(FrameStage::Draw, [this] { Draw(); });

@@ -114,6 +114,38 @@ TEST(WindowTest, DrawsMeshesAndTheConsoleThatAScreenshotShows) {
   if (!::testing::Test::HasFailure()) std::filesystem::remove(path);
 }
 
+// The glyph atlas is shared by the process and its colour copy is dropped once a window has
+// made its texture: a window opened after the first one must still get the glyphs.
+TEST(WindowTest, EveryWindowOfTheProcessDrawsTheConsoleText) {
+  testing::VirtualDisplay display;
+  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+
+  UiWorld world(1280, 720);
+  world.engine.application().SetDevelopmentBuild(true);
+  auto* console = world.engine.CreateObject("console")->AddComponent<ShowLog>();
+  console->_ClearLogs();
+  ShowLog::AddLogInConsole({engine::LogType::Error, "ERROR LINE ERROR LINE"});
+  console->m_IsShowLog = true;
+  for (int n = 0; n < 2; ++n) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("hotshell_window_" + std::to_string(getpid()) + "_" +
+                               std::to_string(n) + ".png")).string();
+    {
+      engine::Window window(world.engine);
+      window.ScreenshotAtFrame(world.engine.time().frameCount() + 3, path);
+      world.Frames(3);
+      ASSERT_TRUE(window.screenshotWritten()) << n;
+    }
+    Png png(path);
+    ASSERT_TRUE(png.ok()) << n;
+    const int top = 720 - 63;
+    EXPECT_TRUE(png.Any(0, top - 14, 200, top - 1, [](Pixel p) { return p.r > 150 && p.g < 80; }))
+        << "window " << n;
+    std::filesystem::remove(path);
+  }
+}
+
 TEST(WindowTest, WithoutADisplayTheWindowFailsCleanly) {
   const char* old = std::getenv("DISPLAY");
   const std::string saved = old ? old : "";
