@@ -92,27 +92,11 @@ void RemoveQuietly(const std::string& path) {
   fs::remove(path, ec);
 }
 
-// The whole file as text; "" when it is missing.
-std::string ReadTextOrEmpty(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return "";
-    ThrowErrno("cannot open", path);
-  }
-  std::string out;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof(buf));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      ThrowErrno("cannot read", path);
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return out;
+// Removes a stored partial download: the part and its two side files.
+void RemoveStoredPart(const std::string& part, const std::string& lengthFile, const std::string& totalFile) {
+  RemoveQuietly(lengthFile);
+  RemoveQuietly(totalFile);
+  RemoveQuietly(part);
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
@@ -128,6 +112,14 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   }
   out.resize(got);
   return out;
+}
+
+// The whole file as text; "" when it is missing.
+std::string ReadTextOrEmpty(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec) && !ec) return "";
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -207,9 +199,7 @@ bool DownLoadManager::PreparePreDownLoad(const std::string& tmpFilePath, const s
   } catch (const std::exception&) {
     // Unreadable side files: the stored partial download is discarded below.
   }
-  RemoveQuietly(downLoadedPath);
-  RemoveQuietly(tottlePath);
-  RemoveQuietly(tmpFilePath);
+  RemoveStoredPart(tmpFilePath, downLoadedPath, tottlePath);
   preInfo.Clear();
   validator.clear();
   return false;
@@ -306,9 +296,7 @@ void DownLoadManager::OnRun(const std::shared_ptr<Job>& job, HttpRequest& reques
   enum class End { kNone, kFailed, kComplete, kRestart } end = End::kNone;
   std::vector<uint8_t> bytes;
   auto discardStored = [&] {
-    RemoveQuietly(job->downloadedLenFilePath);
-    RemoveQuietly(job->tottleLenFilePath);
-    RemoveQuietly(job->tmpFilePath);
+    RemoveStoredPart(job->tmpFilePath, job->downloadedLenFilePath, job->tottleLenFilePath);
     job->downLoadInfo.Clear();
     job->hasPre = false;
   };
@@ -340,9 +328,7 @@ void DownLoadManager::OnRun(const std::shared_ptr<Job>& job, HttpRequest& reques
         Store(*job, *response);
         if (response->IsStreamingFinished()) {
           bytes = ReadBytes(job->tmpFilePath);
-          RemoveQuietly(job->tmpFilePath);
-          RemoveQuietly(job->downloadedLenFilePath);
-          RemoveQuietly(job->tottleLenFilePath);
+          RemoveStoredPart(job->tmpFilePath, job->downloadedLenFilePath, job->tottleLenFilePath);
           end = End::kComplete;
         }
       }
