@@ -20,6 +20,7 @@
 #include "build_config.h"
 #include "content-server/content_server.h"
 #include "platform/engine/console.h"
+#include "platform/host/host_call.h"
 #include "shell/client_app.h"
 
 extern char** environ;
@@ -88,13 +89,12 @@ std::string Kilobytes(int64_t bytes) {
   return buf;
 }
 
-// The value of `key` in a host call "unity://method/F?methodName==m&&key==value&&...".
-std::string CallValue(const std::string& call, const std::string& key) {
-  const std::string marker = "&&" + key + "==";
-  size_t at = call.find(marker);
-  if (at == std::string::npos) return "";
-  at += marker.size();
-  return call.substr(at, call.find("&&", at) - at);
+// The value of `key` in a host call; "" when the call has no such pair.
+std::string CallValue(const host::HostCall& call, const std::string& key) {
+  for (const auto& [k, v] : call.args) {
+    if (k == key) return v;
+  }
+  return "";
 }
 
 }  // namespace
@@ -251,13 +251,13 @@ std::string MainJob::Summary(const host::DesktopHost* host) const {
   int failures = 0;
   std::string sent = "?", received = "?";
   if (host) {
-    for (const auto& call : host->Calls()) {
-      if (call.rfind("unity://method/OnUnityError?", 0) == 0 || call.rfind("unity://method/OnUnityInitFailed?", 0) == 0) {
-        ++failures;
-      }
-      if (call.rfind("unity://method/OnDemoStats?", 0) == 0) {
-        sent = CallValue(call, "sent");
-        received = CallValue(call, "received");
+    for (const auto& message : host->Calls()) {
+      const std::optional<host::HostCall> call = host::HostCall::Parse(message);
+      if (!call) continue;
+      if (call->funName == "OnUnityError" || call->funName == "OnUnityInitFailed") ++failures;
+      if (call->funName == "OnDemoStats") {
+        sent = CallValue(*call, "sent");
+        received = CallValue(*call, "received");
       }
     }
   }
