@@ -94,16 +94,8 @@ void GuiContext::OnDestroy() {
 
 GuiContext::~GuiContext() {
   if (g_last == this) g_last = nullptr;
-  if (imgui_) {
-    if (ImGui::GetCurrentContext() == imgui_) {
-      ImGui::DestroyContext(imgui_);
-      ImGui::SetCurrentContext(nullptr);
-    } else {
-      ImGuiContext* previous = ImGui::GetCurrentContext();
-      ImGui::DestroyContext(imgui_);
-      ImGui::SetCurrentContext(previous);
-    }
-  }
+  // Leaves another current context current, and none when this one was current.
+  if (imgui_) ImGui::DestroyContext(imgui_);
 }
 
 ImDrawData* GuiContext::drawData() const {
