@@ -259,7 +259,7 @@ void SocketClient::SendThread() {
   if (!mStopping) QueueOnMainLoop([this] { Reconnect(); }, Guard::kUnlessClosed);
 }
 
-bool SocketClient::Send(size_t count) {
+void SocketClient::Send(size_t count) {
   iovec pieces[kFramesPerWrite];
   size_t first = 0;   // first frame not sent completely
   size_t offset = 0;  // bytes of that frame already sent
@@ -294,7 +294,7 @@ bool SocketClient::Send(size_t count) {
       // Would block: send the rest of the same frames again once the socket can take them.
       pollfd p{mSocket, POLLOUT, 0};
       ::poll(&p, 1, 50);
-      if (mStopping) return false;
+      if (mStopping) return;
       continue;
     }
     mSocketConnected = false;
@@ -302,9 +302,8 @@ bool SocketClient::Send(size_t count) {
       LogUtils::LogException(std::string("SocketClient: send failed: ") + std::strerror(error));
       QueueOnMainLoop([this] { CallClientNetError(); }, Guard::kUnlessClosed);
     }
-    return false;
+    return;
   }
-  return true;
 }
 
 bool SocketClient::IsConnected() {

@@ -121,8 +121,9 @@ class SocketClient {
   void SendThread();
   void ReceiveThread();
   // Sends the first `count` frames of mSendList whole and in order (one write for all of them
-  // where the socket takes it); false after a socket error other than "would block".
-  bool Send(size_t count);
+  // where the socket takes it). A socket error other than "would block" drops the rest, marks
+  // the socket not connected and queues the network-error report; Close stops it too.
+  void Send(size_t count);
   long ReceiveSome(uint8_t* into, int max);
   void Reconnect();
   void CallClientNetError();
