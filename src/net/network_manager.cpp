@@ -27,7 +27,12 @@ bool HasField(MonoObject* obj, const std::string& name) {
   return false;
 }
 
-bool IsString(MonoObject* value) { return value && mono_object_get_class(value) == mono_get_string_class(); }
+// The text of the field `name` of `obj`; "" when it holds no string.
+std::string StringField(MonoObject* obj, const std::string& name) {
+  MonoObject* value = runtime::GetFieldObject(obj, name);
+  if (value == nullptr || mono_object_get_class(value) != mono_get_string_class()) return std::string();
+  return runtime::ToUtf8(reinterpret_cast<MonoString*>(value));
+}
 
 bool Completed(const http::HttpRequest& request, const http::HttpResponse* response) {
   return request.State() == http::HttpRequestState::Finished && response != nullptr && !response->Data().empty();
@@ -58,15 +63,9 @@ void NetWorkManager::Init(std::shared_ptr<runtime::ScriptDomain> domain, const s
     if (type == nullptr) continue;
     const std::string key = domain->ToText(type);
 
-    if (!mFactoryDic.count(key) && HasField(attr, "MsgName")) {
-      MonoObject* name = runtime::GetFieldObject(attr, "MsgName");
-      mFactoryDic[key] = IsString(name) ? runtime::ToUtf8(reinterpret_cast<MonoString*>(name)) : std::string();
-    }
+    if (!mFactoryDic.count(key) && HasField(attr, "MsgName")) mFactoryDic[key] = StringField(attr, "MsgName");
     if (!mHandlesDic.count(key) && HasField(attr, "MsgHandler")) {
-      MonoObject* handler = runtime::GetFieldObject(attr, "MsgHandler");
-      const std::string handlerName =
-          IsString(handler) ? runtime::ToUtf8(reinterpret_cast<MonoString*>(handler)) : std::string();
-      mHandlesDic[key] = domain->Instantiate<IMessageHandler>(handlerName);
+      mHandlesDic[key] = domain->Instantiate<IMessageHandler>(StringField(attr, "MsgHandler"));
     }
   }
 }
