@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "build_config.h"
+#include "util/hex.h"
 
 namespace hotshell {
 namespace {
@@ -47,14 +48,7 @@ UpdateModuleVerifier UpdateModuleVerifier::ForBuild() {
 std::string UpdateModuleVerifier::Sha256Hex(std::span<const std::uint8_t> data) {
   unsigned char digest[SHA256_DIGEST_LENGTH];
   SHA256(data.data(), data.size(), digest);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(2 * sizeof(digest));
-  for (unsigned char b : digest) {
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 15]);
-  }
-  return out;
+  return HexEncode(digest, sizeof(digest));
 }
 
 std::optional<std::string> UpdateModuleVerifier::Check(

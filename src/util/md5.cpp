@@ -26,13 +26,7 @@ std::string Md5::FinalHex(HexCase letters) {
   unsigned int length = 0;
   if (EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(ctx_), digest, &length) != 1)
     throw std::runtime_error("MD5 final failed");
-  const char* digits = letters == HexCase::kUpper ? "0123456789ABCDEF" : "0123456789abcdef";
-  std::string out(length * 2, '0');
-  for (unsigned int i = 0; i < length; ++i) {
-    out[2 * i] = digits[digest[i] >> 4];
-    out[2 * i + 1] = digits[digest[i] & 0xF];
-  }
-  return out;
+  return HexEncode(digest, length, letters);
 }
 
 std::string Md5Hex(std::string_view bytes, HexCase letters) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace hotshell {
+#include "util/hex.h"
 
-enum class HexCase { kLower, kUpper };
+namespace hotshell {
 
 class Md5 {
  public:
