@@ -15,7 +15,6 @@
 #include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +27,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "stop_child.h"
 
 extern char** environ;
 
@@ -72,23 +73,7 @@ class NginxServer {
         });
     if (!up) throw std::runtime_error("nginx did not start; see " + errorLog);
   }
-  // nginx without a master process can miss a SIGTERM that lands between its flag check and its
-  // next wait (it then waits for events forever), so the stop is bounded: SIGTERM, up to two
-  // seconds for the exit (watched through a pid file descriptor, not by sleeping), then SIGKILL.
-  ~NginxServer() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    const int exited = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-    bool gone = false;
-    if (exited >= 0) {
-      pollfd p{exited, POLLIN, 0};
-      gone = ::poll(&p, 1, 2000) > 0;
-      ::close(exited);
-    }
-    if (!gone) ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
+  ~NginxServer() { StopChild(pid_); }
   NginxServer(const NginxServer&) = delete;
   NginxServer& operator=(const NginxServer&) = delete;
 

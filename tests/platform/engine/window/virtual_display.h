@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "stop_child.h"
+
 namespace hotshell::testing {
 
 class VirtualDisplay {
@@ -44,12 +46,7 @@ class VirtualDisplay {
     display_ = ":" + number;
     setenv("DISPLAY", display_.c_str(), 1);
   }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+  ~VirtualDisplay() { StopChild(pid_); }
   bool ok() const { return !display_.empty(); }
   const std::string& display() const { return display_; }
 
