@@ -245,6 +245,20 @@ Local<jobject> RunningInstance(JNIEnv* env, jclass cls, const std::string& class
   return Local<jobject>(env, env->NewLocalRef(instance.get()));
 }
 
+// Calls the running activity's instance method `name(String, String)`, which returns nothing.
+void CallActivityWithTwoStrings(const std::string& activityClass, const char* name, const std::string& first,
+                                const std::string& second) {
+  JNIEnv* env = Env();
+  Local<jclass> cls = FindActivityClass(env, activityClass);
+  Local<jobject> instance = RunningInstance(env, cls.get(), activityClass);
+  jmethodID m = env->GetMethodID(cls.get(), name, "(Ljava/lang/String;Ljava/lang/String;)V");
+  ThrowIfJavaFailed(env, std::string("host activity method ") + name + " not found");
+  Local<jstring> a(env, ToJava(env, first));
+  Local<jstring> b(env, ToJava(env, second));
+  env->CallVoidMethod(instance.get(), m, a.get(), b.get());
+  ThrowIfJavaFailed(env, name);
+}
+
 }  // namespace
 
 void JniHost::InstallActivity() {
@@ -263,15 +277,7 @@ void JniHost::UninstallActivity() {
 }
 
 void JniHost::SetActivityAnswer(const std::string& funName, const std::string& answer) {
-  JNIEnv* env = Env();
-  Local<jclass> cls = FindActivityClass(env, activity_class_);
-  Local<jobject> instance = RunningInstance(env, cls.get(), activity_class_);
-  jmethodID m = env->GetMethodID(cls.get(), "setAnswer", "(Ljava/lang/String;Ljava/lang/String;)V");
-  ThrowIfJavaFailed(env, "host activity method setAnswer not found");
-  Local<jstring> fun(env, ToJava(env, funName));
-  Local<jstring> value(env, ToJava(env, answer));
-  env->CallVoidMethod(instance.get(), m, fun.get(), value.get());
-  ThrowIfJavaFailed(env, "setAnswer");
+  CallActivityWithTwoStrings(activity_class_, "setAnswer", funName, answer);
 }
 
 std::vector<std::string> JniHost::ActivityReceived() {
@@ -292,15 +298,7 @@ std::vector<std::string> JniHost::ActivityReceived() {
 }
 
 void JniHost::ActivitySendToShell(const std::string& objectName, const std::string& message) {
-  JNIEnv* env = Env();
-  Local<jclass> cls = FindActivityClass(env, activity_class_);
-  Local<jobject> instance = RunningInstance(env, cls.get(), activity_class_);
-  jmethodID m = env->GetMethodID(cls.get(), "sendToShell", "(Ljava/lang/String;Ljava/lang/String;)V");
-  ThrowIfJavaFailed(env, "host activity method sendToShell not found");
-  Local<jstring> object(env, ToJava(env, objectName));
-  Local<jstring> text(env, ToJava(env, message));
-  env->CallVoidMethod(instance.get(), m, object.get(), text.get());
-  ThrowIfJavaFailed(env, "sendToShell");
+  CallActivityWithTwoStrings(activity_class_, "sendToShell", objectName, message);
 }
 
 }  // namespace hotshell::host
