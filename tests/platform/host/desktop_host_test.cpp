@@ -4,18 +4,12 @@
 #include "platform/host/desktop_host.h"
 #include "platform/host/host_bridge.h"
 
+#include "platform/host/client_call_back_receiver.h"
+
 namespace hotshell::host {
 namespace {
 
-// Receives "ClientCallBack" messages on the receiving object.
-struct Receiver : engine::Component {
-  std::vector<std::string> got;
-  bool ReceiveMessage(std::string_view method, const std::string& arg) override {
-    if (method != "ClientCallBack") return false;
-    got.push_back(arg);
-    return true;
-  }
-};
+using Receiver = testing::ClientCallBackReceiver;
 
 class DesktopHostTest : public ::testing::Test {
  protected:
