@@ -9,30 +9,21 @@
 // Counters per call: managed bytes allocated by the thread (the runtime's exact per-thread count)
 // and C++ heap allocations. bench/runtime/compare runs a release build five times and prints the
 // min, median and max of each beside the anchor.
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <new>
-#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench_module_fixture.h"
 #include "hotfix/convertors.h"
 #include "hotfix/hot_fix_abs_class_adapter.h"
-#include "hotfix/method_manager.h"
-#include "platform/engine/app_paths.h"
-#include "platform/engine/clock.h"
-#include "platform/engine/engine.h"
 #include "platform/runtime/method_thunk.h"
 #include "platform/runtime/script_domain.h"
 #include "platform/runtime/script_runtime.h"
-#include "shell/game_config.h"
-#include "shell/single_manager.h"
 #include "timers/timer_manager.h"
 
 namespace {
@@ -52,31 +43,13 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace hotshell {
 namespace {
 
-namespace fs = std::filesystem;
 using runtime::ScriptDelegate;
 using runtime::ScriptDomain;
 
-struct Fixture {
-  fs::path root = fs::temp_directory_path() / ("forwarded_call_bench_" + std::to_string(::getpid()));
-  std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
-  engine::Engine engine{clock};
-  std::shared_ptr<ScriptDomain> domain;
+struct Fixture : bench::BenchModule {
   std::vector<std::unique_ptr<HotFixAbsClass>> objects;
-  HotFixAbsClassFactory factory;
+  HotFixAbsClassFactory factory = MakeHotFixAbsClassFactory(domain);
 
-  Fixture() {
-    engine::AppPaths::SetPersistentDataPath(root.string());
-    SingleManager::Singleton()->Init();
-    GameConfig::Singleton()->SetMethodVersion("1.0");
-    fs::path target = MethodManager::ModulePath("bench_mod", "1");
-    fs::create_directories(target.parent_path());
-    fs::copy_file(HOTSHELL_BENCH_MODULE, target, fs::copy_options::overwrite_existing);
-    MethodManager::Singleton()->Init("bench_mod", "1");
-    domain = MethodManager::Singleton()->AppDomain();
-    factory = MakeHotFixAbsClassFactory(domain);
-    engine.Tick();
-  }
-  ~Fixture() { fs::remove_all(root); }
   HotFixAbsClass& First() {
     if (objects.empty()) objects.push_back(factory("bench_mod.Ticker"));
     return *objects.front();
@@ -84,9 +57,7 @@ struct Fixture {
   MonoObject* FirstObject() { return static_cast<HotFixAbsClassAdapter::Adaptor&>(First()).Instance(); }
   runtime::ScriptMethod Update() { return domain->FindType("bench_mod.Ticker").FindMethod("Update", 0); }
   // The result of a static method of bench_mod.Callbacks without arguments.
-  MonoObject* Make(const char* method) {
-    return domain->Invoke(domain->FindType("bench_mod.Callbacks").FindMethod(method, 0), nullptr, nullptr);
-  }
+  MonoObject* Make(const char* method) { return Call(method); }
   ScriptDelegate Delegate(const char* method) { return ScriptDelegate::FromManaged(domain, Make(method)); }
 };
 
