@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "platform/engine/app_paths.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
