@@ -236,10 +236,29 @@ TEST(PathUtilsTest, MakeRelativePath) {
   std::string d = tmp / "d";
   fs::create_directories(d + "/a/b");
   Touch(d + "/a/c/f.txt");
-  EXPECT_EQ(PathUtils::MakeRelativePath(d + "/a/b", d + "/a/c/f.txt"), "../c/f.txt");
-  EXPECT_EQ(PathUtils::MakeRelativePath(d + "/a/b", d + "/a/c"), "../c");
-  EXPECT_EQ(PathUtils::MakeRelativePath(d + "/a", d + "/a/c/f.txt"), "c/f.txt");
-  EXPECT_EQ(PathUtils::MakeRelativePath(d + "/a/b/", d + "/a/c"), "../c");
+  struct Case {
+    std::string from, to, expected;
+  };
+  // The base is the directory of `from` with "/" appended; the target is `to` when it is an
+  // existing directory (as written, a trailing "/" included), else what comes before its last "/".
+  const Case cases[] = {
+      {"/a/b", "/a/c/f.txt", "../c/f.txt"},
+      {"/a/b", "/a/c", "../c"},
+      {"/a/b", "/a/c/", "../c/"},
+      {"/a/b", "/a/b/", ""},
+      {"/a/b", "/a/b", "../b"},
+      {"/a", "/a/c/f.txt", "c/f.txt"},
+      {"/a/b/", "/a/c", "../c"},
+      {"/a/b/missing.txt", "/a/c/f.txt", "../c/f.txt"},
+      {"/a/c/f.txt", "/a/c/f.txt", "../c/f.txt"},
+      {"/a/b", "/a/missing/", "../missing/"},
+      {"/a/b", "/a/b/../c/", "../c/"},
+      {"/a/b", "/a/c/.", "../c"},
+      {"/a/b", "/a/c/..", "../../a"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PathUtils::MakeRelativePath(d + c.from, d + c.to), c.expected) << c.from << " -> " << c.to;
+  }
   EXPECT_EQ(PathUtils::MakeRelativePath("", d), "");
   EXPECT_EQ(PathUtils::MakeRelativePath(d, ""), "");
 }
