@@ -84,14 +84,33 @@ TEST(PathUtilsTest, IsDirectory) {
 }
 
 TEST(PathUtilsTest, DirectoryDeleteRemovesReadOnlyFiles) {
+  // On Linux a read-only file can be unlinked as it is, so the tree being gone shows little: a
+  // second hard link outside the tree keeps the file and shows the attribute change itself,
+  // owner write added and every other permission bit kept.
+  using P = fs::perms;
+  struct Case {
+    const char* path;
+    P mode;
+  };
+  const Case cases[] = {
+      {"ro.txt", P::owner_read | P::group_read},
+      {"sub/ro2.txt", P::owner_read},
+      {"sub/deeper/ro3.txt", P::owner_read | P::owner_exec | P::others_read},
+      {"rw.txt", P::owner_read | P::owner_write | P::group_write},
+  };
   TempDir tmp;
   std::string root = tmp / "r";
-  Touch(root + "/ro.txt");
-  Touch(root + "/sub/ro2.txt");
-  fs::permissions(root + "/ro.txt", fs::perms::owner_read | fs::perms::group_read);
-  fs::permissions(root + "/sub/ro2.txt", fs::perms::owner_read);
+  for (const Case& c : cases) {
+    Touch(root + "/" + c.path);
+    fs::create_hard_link(root + "/" + c.path, tmp / Name(c.path));
+    fs::permissions(root + "/" + c.path, c.mode);
+  }
   PathUtils::DirectoryDelete(root, true);
   EXPECT_FALSE(fs::exists(root));
+  for (const Case& c : cases) {
+    const auto mode = [](P p) { return static_cast<unsigned>(p); };
+    EXPECT_EQ(mode(fs::status(tmp / Name(c.path)).permissions()), mode(c.mode | P::owner_write)) << c.path;
+  }
   PathUtils::DirectoryDelete(root, true);  // missing: nothing happens
 }
 
