@@ -60,6 +60,7 @@ std::string MethodManager::ModulePath(const std::string& name, const std::string
 
 void MethodManager::Init(const std::string& name, const std::string& version) {
   if (!name.empty() && !version.empty() && name == methodName && version == serverVersion) return;
+  loaded_ = false;
   methodName = name;
   serverVersion = version;
   // Both names come from outside (host, version file) and become directories of the module path.
@@ -73,6 +74,7 @@ void MethodManager::Init(const std::string& name, const std::string& version) {
   SetHotFixAbsClassFactory(MakeHotFixAbsClassFactory(mAppDomain));
   LoadHotFixAssembly();
   mNetWorkManager->Init(mAppDomain, methodName);
+  loaded_ = true;
 }
 
 void MethodManager::LoadHotFixAssembly() {
@@ -114,6 +116,7 @@ void MethodManager::OnHotFixLoaded() {
 }
 
 void MethodManager::ClearAppDomain() {
+  loaded_ = false;
   mAppDomain.reset();
   SetHotFixAbsClassFactory(nullptr);
 }
@@ -123,6 +126,7 @@ NetWorkManager* MethodManager::GetNetWrokManager() const { return mAppDomain ? m
 void MethodManager::Clear() {
   if (mAppDomain) mAppDomain->StopDebugService();
   mNetWorkManager->Clear();
+  loaded_ = false;
   methodName.clear();
   serverVersion.clear();
   if (auto* rt = runtime::ScriptRuntime::Get()) rt->CollectGarbage();
