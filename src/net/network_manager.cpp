@@ -4,13 +4,10 @@
 
 #include <exception>
 
-#include "hotfix/method_manager.h"
-#include "shell/manager_calls_internal.h"
 #include "logging/log_utils.h"
 #include "net/script_json_reader.h"
 #include "platform/http/http_client.h"
 #include "platform/runtime/marshal.h"
-#include "shell/native_interface.h"
 #include "util/path_utils.h"
 
 namespace hotshell {
@@ -144,11 +141,9 @@ void NetWorkManager::DispatchMessage(http::HttpRequest& request, const http::Htt
                                      const ResultCallback& callBack, const FailedCallback& FailedBack) {
   if (response == nullptr || response->Data().empty()) return;
   const std::string& msgType = request.Tag();
-  auto reportToHost = [&msgType](const std::exception& e) {
+  auto report = [this, &msgType](const std::exception& e) {
     LogUtils::LogException(e);
-    NativeInterface::CallClientFunc(
-        "OnUnityError", manager_calls::MethodName(MethodManager::Singleton()),
-        std::vector<ClientFuncArg>{std::string("error"), "network error! msg type is " + msgType});
+    if (mErrorReport) mErrorReport("network error! msg type is " + msgType);
   };
   // An answer that cannot be decoded ends in the failure callback (after its reason is logged),
   // so that the caller does not wait for a result that never comes.
@@ -161,7 +156,7 @@ void NetWorkManager::DispatchMessage(http::HttpRequest& request, const http::Htt
     if (type == domain_->Types().end()) return;
     data = ScriptJsonReader::Read(*domain_, type->second, response->DataAsText());
   } catch (const std::exception& e) {
-    reportToHost(e);
+    report(e);
     if (FailedBack) FailedBack();
     return;
   }
@@ -174,7 +169,7 @@ void NetWorkManager::DispatchMessage(http::HttpRequest& request, const http::Htt
     const bool result = handler ? handler->Process(request, data.Get()) : true;
     if (callBack) callBack(result);
   } catch (const std::exception& e) {
-    reportToHost(e);
+    report(e);
   }
 }
 

@@ -41,6 +41,7 @@ class NetWorkManagerTest : public ::testing::Test {
     host::HostBridge::SetBackend(host_);
     server_.Start();
     faults_.Start();
+    manager_.SetErrorReport([this](const std::string& text) { reports_.push_back(text); });
     manager_.Init(domain_, "fixture");
   }
   void TearDown() override {
@@ -75,6 +76,7 @@ class NetWorkManagerTest : public ::testing::Test {
   std::shared_ptr<host::DesktopHost> host_;
   std::shared_ptr<runtime::ScriptDomain> domain_;
   NetWorkManager manager_;
+  std::vector<std::string> reports_;
 };
 
 TEST_F(NetWorkManagerTest, InitReadsDeclarationsFirstOneWinning) {
@@ -114,24 +116,20 @@ TEST_F(NetWorkManagerTest, TypedAnswersAreDecodedAndHandled) {
   // Sending does not consume the request.
   EXPECT_EQ(SendTyped(pak).result, true);
   EXPECT_TRUE(host_->Calls().empty());
+  EXPECT_TRUE(reports_.empty());
 }
 
-TEST_F(NetWorkManagerTest, HandlerFailuresAreReportedToTheHost) {
+TEST_F(NetWorkManagerTest, HandlerFailuresAreReportedThroughTheErrorReport) {
   const Outcome out = SendTyped(manager_.CreateMessagePak("Echo.Throws", server_.BaseUrl()));
   EXPECT_FALSE(out.Ended()) << "neither callback runs";
-  bool reported = false;
-  for (const auto& m : host_->Calls()) {
-    reported |= m.starts_with("unity://method/OnUnityError?methodName==") &&
-                m.ends_with("&&error==network error! msg type is Echo.Throws");
-  }
-  EXPECT_TRUE(reported);
+  EXPECT_EQ(reports_, std::vector<std::string>{"network error! msg type is Echo.Throws"});
 }
 
 TEST_F(NetWorkManagerTest, AnswersThatDoNotDecodeCallTheFailureCallback) {
   struct Case {
     const char* body;
     bool decodes;
-    bool reportedToHost;  // "OnUnityError": the reader failed, rather than gave nothing
+    bool reported;  // the error report ("OnUnityError"): the reader failed, rather than gave nothing
   };
   const Case cases[] = {
       {R"({"code":0})", true, false},
@@ -142,20 +140,15 @@ TEST_F(NetWorkManagerTest, AnswersThatDoNotDecodeCallTheFailureCallback) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
-    const size_t callsBefore = host_->Calls().size();
+    reports_.clear();
     const std::string body = c.body;
     faults_.Put("/answer", std::vector<uint8_t>(body.begin(), body.end()));
     const Outcome out =
         SendTyped(std::make_shared<NetMessagePak>(faults_.BaseUrl(), "answer", "Echo.Answer"), HttpMethod::Get);
     EXPECT_EQ(out.failed, !c.decodes);
     EXPECT_EQ(out.result.has_value(), c.decodes);
-    bool reported = false;
-    const auto calls = host_->Calls();
-    for (size_t i = callsBefore; i < calls.size(); ++i) {
-      reported |= calls[i].starts_with("unity://method/OnUnityError?") &&
-                  calls[i].ends_with("&&error==network error! msg type is Echo.Answer");
-    }
-    EXPECT_EQ(reported, c.reportedToHost) << ::testing::PrintToString(calls);
+    EXPECT_EQ(reports_, c.reported ? std::vector<std::string>{"network error! msg type is Echo.Answer"}
+                                   : std::vector<std::string>{});
   }
 }
 
@@ -163,6 +156,7 @@ TEST_F(NetWorkManagerTest, AnswersThatNameNoScriptClassAreDropped) {
   const Outcome out = SendTyped(manager_.CreateMessagePak("Echo.NotAClass", server_.BaseUrl()));
   EXPECT_FALSE(out.Ended());
   EXPECT_TRUE(host_->Calls().empty());
+  EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(NetWorkManagerTest, TypedRequestsWithoutAddressSendNothing) {
