@@ -28,8 +28,8 @@
 #include "net/frame_format.h"
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/tween/tween.h"
-#include "shell/client_message_dis_patcher.h"
 #include "timers/timer_manager.h"
+#include "util/instance_slot.h"
 
 namespace hotshell {
 
@@ -89,7 +89,12 @@ struct Worker {
 
 void SetIntOption(int fd, int level, int name, int value) { ::setsockopt(fd, level, name, &value, sizeof(value)); }
 
+InstanceSlot<SocketClient> g_instance;
+
 }  // namespace
+
+SocketClient* SocketClient::Singleton() { return g_instance.Get(); }
+void SocketClient::SetSingleton(SocketClient* instance) { g_instance.Set(instance); }
 
 // One connection: its socket, its two threads and its queues. The threads share ownership, so a
 // thread that outlives Close still finds everything it touches, and the socket number is not
@@ -651,12 +656,11 @@ void SocketClient::CallClientNetError() {
   nlohmann::ordered_json report;
   report["funName"] = "NetError";
   report["methodName"] = Global::strMethodName();
-  ClientMessageDisPatcher* dispatcher = ClientMessageDisPatcher::Singleton();
-  if (dispatcher == nullptr) {
-    LogUtils::LogError("NetError report has no ClientMessageDisPatcher: " + report.dump());
+  if (!mNetErrorReport) {
+    LogUtils::LogError("NetError report has no listener: " + report.dump());
     return;
   }
-  dispatcher->ClientCallBack(report.dump());
+  mNetErrorReport(report.dump());
 }
 
 void SocketClient::QueueOnMainLoop(Action action, Guard guard) {

@@ -3,7 +3,8 @@
 // Script code connects it, sends TcpMessage envelopes and receives the server's messages; the
 // client frames and unframes them, keeps the connection alive with a heartbeat on a permanent
 // timer line (every 60 s of game time), reconnects after a loss and reports a lasting failure as
-// a "NetError" message to the host-callback listeners.
+// a "NetError" message through the net-error callback (the registry wires its instance's callback
+// to the host-callback listeners).
 //
 // Reconnecting: one loss starts one reconnect sequence, however many threads notice it. The
 // sequence makes at most three attempts: the first at once, the next two 5 s after the one before
@@ -61,6 +62,7 @@ class SocketClient {
  public:
   using Action = std::function<void()>;
   using DispatcherAction = std::function<void(const std::shared_ptr<TcpMessage>&)>;
+  using NetErrorReport = std::function<void(const std::string& report)>;
 
   // Most bytes asked of one receive from the connection's read buffer.
   static constexpr int cPackageMaxLength = FrameReader::cPackageMaxLength;
@@ -83,8 +85,9 @@ class SocketClient {
     std::chrono::milliseconds userTimeout{45000};  // longest wait for sent data to be acknowledged
   };
 
-  // The registry's instance (SingleManager); null before SingleManager::Init.
+  // The registry's instance (SingleManager::Init sets it); null before.
   static SocketClient* Singleton();
+  static void SetSingleton(SocketClient* instance);
 
   // `timers` carries the heartbeat line; null means TimerManager::Singleton() at connect time.
   explicit SocketClient(TimerManager* timers = nullptr);
@@ -118,6 +121,10 @@ class SocketClient {
   // Resolves `url` as Connect does; absent (and, for a failed lookup, logged) when it does not.
   // `error`, when given, receives the lookup's failure text instead of the log.
   static std::optional<in_addr> GetHost(const std::string& url, std::string* error = nullptr);
+
+  // Receives the JSON text {"funName":"NetError","methodName":...} of a lasting failure, on the
+  // main thread; without one the report is logged as an error.
+  void SetNetErrorReport(NetErrorReport report) { mNetErrorReport = std::move(report); }
 
   // Upper bound of an announced body length (16 MiB by default); a longer frame is a lost framing.
   // Takes effect at the next connect, like the settings below.
@@ -183,6 +190,7 @@ class SocketClient {
   Action ConnectSuccessAction;
   Action ConnectFailedAction;
   DispatcherAction disPatcherAction;
+  NetErrorReport mNetErrorReport;
 
   TimerManager* mTimers;
   int32_t mMaxBodyLength = FrameReader::kDefaultMaxBodyLength;
