@@ -43,11 +43,15 @@ namespace mira_trail
 
     public class EchoHandler : IMessageHandler
     {
+        // "<path> <player>" of the last decoded answer ("" before one); the exit report carries it.
+        public static string LastAnswer = "";
+
         public override bool Process(object request, object data)
         {
             EchoAnswer answer = data as EchoAnswer;
             if (answer == null) return false;
             string player = answer.@params == null ? "?" : answer.@params.player;
+            LastAnswer = answer.path + " " + player;
             LogUtils.Log("mira_trail http answer code=" + answer.code + " msg=" + answer.msg + " path=" + answer.path +
                          " player=" + player);
             return answer.code == 0;
