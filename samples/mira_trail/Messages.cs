@@ -1,23 +1,9 @@
 using System;
 
-// The typed HTTP message of the sample: the content server's echo endpoint.
+// The typed HTTP message of the sample: the content server's echo endpoint, declared with the
+// shell's MessageData.MsgAttribute.
 namespace MessageData
 {
-    [AttributeUsage(AttributeTargets.Class, AllowMultiple = true)]
-    public class MsgAttribute : Attribute
-    {
-        public string msgType;
-        public string MsgName;
-        public string MsgHandler;
-
-        public MsgAttribute(string type, string name, string handler)
-        {
-            msgType = type;
-            MsgName = name;
-            MsgHandler = handler;
-        }
-    }
-
     [Msg("mira_trail.EchoAnswer", "api/echo", "mira_trail.EchoHandler")]
     public class MsgDef
     {
