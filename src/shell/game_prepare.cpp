@@ -186,7 +186,7 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
     }
     server = Text(version->Attribute("methodVersion"));
     sha256 = version->Attribute("sha256");
-    if (!NeedUpdate(server)) {
+    if (!NeedUpdate(server, sha256)) {
       OnUpdateSuccessed(server);
       return;
     }
@@ -267,12 +267,20 @@ void GamePrepare::StoreModule(const std::string& server, const Bytes& versionByt
   OnUpdateSuccessed(server);
 }
 
-bool GamePrepare::NeedUpdate(const std::string& strServerVersion) {
+bool GamePrepare::NeedUpdate(const std::string& strServerVersion, const std::optional<std::string>& serverSha256) {
   if (strServerVersion.empty()) return false;
   const auto version = VersionElement(FileUtils::ReadXMLFile(LocalVersionFile()));
   // A stored file without a "version" element counts as no stored file.
   if (!version) return true;
-  return Text(version->Attribute("methodVersion")) != strServerVersion;
+  if (Text(version->Attribute("methodVersion")) != strServerVersion) return true;
+  const std::optional<std::string> storedSha256 = version->Attribute("sha256");
+  if (serverSha256 && !serverSha256->empty() && storedSha256 != serverSha256) {
+    LogUtils::LogWarning("module " + mStrMethodName + " version " + strServerVersion +
+                         " was published again with sha256 " + *serverSha256 + " (stored: " +
+                         storedSha256.value_or("none") + "); downloading it again");
+    return true;
+  }
+  return false;
 }
 
 bool GamePrepare::localHasFile(int type, std::string& version) {
