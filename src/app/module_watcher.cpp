@@ -30,8 +30,16 @@ void ModuleWatcher::Poll() {
     return;
   }
   const std::optional<Stamp> now = Read();
-  if (!now || now == last_) return;
+  if (!now || now->size == 0 || now == last_) return;
+  const auto at = std::chrono::steady_clock::now();
+  if (now != seen_) {
+    seen_ = now;
+    seenAt_ = at;
+    return;
+  }
+  if (at - seenAt_ < kSettle) return;
   last_ = now;
+  seen_.reset();
   onChange_();
 }
 

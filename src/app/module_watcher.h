@@ -1,6 +1,7 @@
 // ModuleWatcher: notices a new build of the running module in a content directory (the player's
 // --watch). It watches the module's version file there, which hotshell-pack writes after the
-// module file; a change of its modification time or size calls `onChange` once. The file's path
+// module file; a change of its modification time or size calls `onChange` once the file has stayed
+// the same for kSettle (a pack still writing it is not taken half-written). The file's path
 // is known once the configuration names the module's client version (after the first
 // "ForceInit"); before that, and while the file is missing, nothing is reported.
 //
@@ -8,6 +9,7 @@
 // thread. Never throws: a file that cannot be read counts as unchanged.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,6 +20,8 @@ namespace hotshell::app {
 class ModuleWatcher {
  public:
   ModuleWatcher(std::filesystem::path contentDir, std::string module, std::function<void()> onChange);
+
+  static constexpr std::chrono::milliseconds kSettle{25};
 
   void Poll();
   // The watched version file, once known.
@@ -35,7 +39,9 @@ class ModuleWatcher {
   std::string module_;
   std::function<void()> onChange_;
   std::optional<std::filesystem::path> path_;
-  std::optional<Stamp> last_;
+  std::optional<Stamp> last_;     // what the last reload (or the start) saw
+  std::optional<Stamp> seen_;     // a newer stamp, waiting to settle
+  std::chrono::steady_clock::time_point seenAt_;
 };
 
 }  // namespace hotshell::app
