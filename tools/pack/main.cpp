@@ -1,6 +1,6 @@
 // hotshell-pack: lays out a content tree for one module, or makes a signing key.
 //   hotshell-pack --module FILE --name NAME --client VER --version VER --out DIR
-//                 [--platform Android] [--sign-key KEY.pem]
+//                 [--platform Android] [--sign-key KEY.pem [--valid-days N] [--issued UNIX-SECONDS]]
 //   hotshell-pack --gen-key KEY.pem      (prints the public key as hex)
 //   hotshell-pack --public-key KEY.pem   (prints the public key of an existing key as hex)
 #include <cstdio>
@@ -15,7 +15,7 @@ namespace {
 int Usage(const char* self) {
   std::fprintf(stderr,
                "usage: %s --module FILE --name NAME --client VER --version VER --out DIR [--platform P] "
-               "[--sign-key KEY.pem]\n       %s --gen-key KEY.pem | --public-key KEY.pem\n",
+               "[--sign-key KEY.pem [--valid-days N] [--issued UNIX-SECONDS]]\n       %s --gen-key KEY.pem | --public-key KEY.pem\n",
                self, self);
   return 2;
 }
@@ -47,9 +47,14 @@ int main(int argc, char** argv) {
     o.out = args["--out"];
     if (args.count("--platform")) o.platform = args["--platform"];
     if (args.count("--sign-key")) o.signing_key = args["--sign-key"];
+    if (args.count("--valid-days")) o.valid_seconds = std::stoll(args["--valid-days"]) * 86400;
+    if (args.count("--issued")) o.issued = std::stoll(args["--issued"]);
     PackResult r = PackModule(o);
     std::printf("%s\n%s sha256=%s\n", r.version_file.c_str(), r.module_file.c_str(), r.sha256.c_str());
-    if (!r.signature_file.empty()) std::printf("%s\n", r.signature_file.c_str());
+    if (!r.signature.empty()) {
+      std::printf("signed: issued=%lld expires=%lld\n", static_cast<long long>(r.issued),
+                  static_cast<long long>(r.expires));
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pack: %s\n", e.what());
     return 1;
