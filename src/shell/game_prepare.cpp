@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "logging/log_utils.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"

@@ -13,7 +13,8 @@
 #include "../nginx_server.h"
 #include "content-server/content_server.h"
 #include "fault-server/fault_server.h"
-#include "hotfix/method_manager.h"
+#include "hotfix/bindings/call_bindings.h"
+#include "shell/method_manager.h"
 #include "platform/engine/app_paths.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
@@ -23,6 +24,7 @@
 #include "shell/client_message_dis_patcher.h"
 #include "shell/down_load_manager.h"
 #include "pack/content_pack.h"
+#include "shell/single_manager.h"
 #include "util/temp_dir.h"
 #include "util/write_fault.h"
 
@@ -67,6 +69,7 @@ class GamePrepareTest : public ::testing::Test {
     WriteGameConfig(kClient);
     engine::AppPaths::SetPersistentDataPath(data_.string());
     engine::AppPaths::SetStreamingAssetsPath((root_ / "assets").string());
+    SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
     modules_[1] = ReadBytes(HOTSHELL_UPD_V1);
     modules_[2] = ReadBytes(HOTSHELL_UPD_V2);
     ASSERT_FALSE(modules_[1].empty());
