@@ -691,8 +691,8 @@ TEST_F(GamePrepareTest, SigningBuildRefusesReplayFreezeAndDowngrade) {
       {"rollback signed after the installed version",
        [&] { Publish(sign(Claim("1", modules_[1]), kNow - 10, kNow + 1000), modules_[1]); }, "", "1"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  // A fresh signing build that installed v2, then starts again.
+  auto installV2 = [&] {
     TearDown();
     SetUp();
     verifier_.emplace(publicKey, [] { return kNow; });
@@ -700,6 +700,10 @@ TEST_F(GamePrepareTest, SigningBuildRefusesReplayFreezeAndDowngrade) {
     ForceInitModule();
     ASSERT_EQ(LoadedVersion(), "2");
     Restart();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    installV2();
     c.publish();
     ForceInitModule();
     EXPECT_TRUE(Started());
@@ -709,13 +713,7 @@ TEST_F(GamePrepareTest, SigningBuildRefusesReplayFreezeAndDowngrade) {
     EXPECT_EQ(StoredVersion(ArchiveDir() / "methodversion.xml"), c.started);
   }
   // A stored module and record rewritten on disk no longer carry a valid signature: not loaded.
-  TearDown();
-  SetUp();
-  verifier_.emplace(publicKey, [] { return kNow; });
-  Publish(v2, modules_[2]);
-  ForceInitModule();
-  ASSERT_EQ(LoadedVersion(), "2");
-  Restart();
+  installV2();
   WriteBytes(ArchiveDir() / "2" / "upd.bytes", modules_[1]);
   std::string record = ReadText(ArchiveDir() / "2" / "stored.json");
   const std::string digest2 = UpdateModuleVerifier::Sha256Hex(modules_[2]);
