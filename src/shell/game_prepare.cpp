@@ -1,6 +1,7 @@
 #include "shell/game_prepare.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "shell/update_path_segment.h"
 #include "util/file_utils.h"
 #include "util/global.h"
+#include "util/module_layout.h"
 #include "util/path_utils.h"
 #include "util/string_utils.h"
 #include "util/tools.h"
@@ -79,7 +81,14 @@ void GamePrepare::OnDestroy() {
 }
 
 void GamePrepare::ClientCallBack(const std::string& param) {
-  const auto message = nlohmann::json::parse(param, nullptr, /*allow_exceptions=*/false);
+  // Text that is no JSON fails this listener: the dispatcher logs it and the message goes no
+  // further.
+  nlohmann::json message;
+  try {
+    message = nlohmann::json::parse(param);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw std::invalid_argument(StringUtils::LinkText({"ClientCallBack Failed:", param, " ", e.what()}));
+  }
   if (!message.is_object() || !message.contains("funName")) {
     LogUtils::Log("ClientCallBack Failed:" + param);
     return;
@@ -93,9 +102,11 @@ void GamePrepare::ClientCallBack(const std::string& param) {
   mIsUpdateing = true;
   source_ = UpdateOutcome::Source::kStored;
   fallbackReason_.clear();
+  // The module name is the text of "methodName": a string as it is, a number or boolean in
+  // its JSON form (5 gives "5"); null, an object or an array names no module.
   const auto name = message.find("methodName");
-  const bool hasName = name != message.end() && name->is_string();
-  mStrMethodName = hasName ? name->get<std::string>() : std::string();
+  const bool hasName = name != message.end() && (name->is_string() || name->is_number() || name->is_boolean());
+  mStrMethodName = !hasName ? std::string() : name->is_string() ? name->get<std::string>() : name->dump();
   // Without a module name, or with one that is not a single path segment, nothing is read or
   // written: the update ends at once.
   if (!hasName || !IsSafePathSegment(mStrMethodName)) {
@@ -117,19 +128,18 @@ void GamePrepare::ClientCallBack(const std::string& param) {
 
 std::string GamePrepare::LocalVersionFile() const {
   const std::string client = Text(ClientVersion::GetClientVersion());
-  return PathUtils::CombinePath({PathUtils::ArchivePath(), client, mStrMethodName, Global::strMethod, Global::strVersion});
+  return PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveVersionFile(client, mStrMethodName)});
 }
 
 std::string GamePrepare::LocalRecordFile(const std::string& version) const {
   const std::string client = Text(ClientVersion::GetClientVersion());
-  return PathUtils::CombinePath(
-      {PathUtils::ArchivePath(), client, mStrMethodName, Global::strMethod, version, StoredModuleRecord::kFileName});
+  return PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveDir(client, mStrMethodName), version,
+                                 StoredModuleRecord::kFileName});
 }
 
 std::string GamePrepare::LocalModuleFile(const std::string& version) const {
   const std::string client = Text(ClientVersion::GetClientVersion());
-  const std::string file = mStrMethodName + std::string(Global::strHotFixFileSuffix);
-  return PathUtils::CombinePath({PathUtils::ArchivePath(), client, mStrMethodName, Global::strMethod, version, file});
+  return PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveModuleFile(client, mStrMethodName, version)});
 }
 
 void GamePrepare::Download(const std::string& url, std::function<void(const std::string&, const Bytes&)> onComplete,
@@ -171,7 +181,7 @@ void GamePrepare::UpdateMethod() {
       throw std::runtime_error("the client version of " + mStrMethodName + " is not one plain segment: " + *client);
     }
     const std::string url = PathUtils::CombinePath(
-        {baseUrl_, mStrMethodName, *client, Global::strMethod, Tools::GetPlatformDefines(), Global::strVersion});
+        {baseUrl_, module_layout::ServerVersionFile(mStrMethodName, *client, Tools::GetPlatformDefines())});
     Download(
         url, [this](const std::string& u, const Bytes& bytes) { OnVersionFile(u, bytes); },
         [this](const std::string& u) { OnUpdateFailed(UpdateFaildType::versionfile_error, u); }, false,
@@ -219,19 +229,22 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
       return;
     }
     claim = *read.claim;
-    if (!NeedUpdate(server)) {
+    if (!NeedUpdate(server, claim.sha256)) {
       // Up to date: the stored module starts if it is still what was stored; one that is gone
       // or no longer matches its record is fetched again.
-      const StoredCheck stored = CheckStoredModule(server);
-      if (stored.state == StoredState::kGood) {
+      if (MethodManager::Singleton()->IsLoaded(mStrMethodName, server)) {
         OnUpdateSuccessed(server);
+        return;
+      }
+      StoredCheck stored = CheckStoredModule(server);
+      if (stored.state == StoredState::kGood) {
+        OnUpdateSuccessed(server, std::move(stored.module));
         return;
       }
       LogUtils::LogError("stored module of version " + server + " is discarded: " + stored.why);
     }
-    const std::string file = mStrMethodName + std::string(Global::strHotFixFileSuffix);
-    moduleUrl = PathUtils::CombinePath({baseUrl_, mStrMethodName, client, Global::strMethod,
-                                        Tools::GetPlatformDefines(), server, file});
+    moduleUrl = PathUtils::CombinePath(
+        {baseUrl_, module_layout::ServerModuleFile(mStrMethodName, client, Tools::GetPlatformDefines(), server)});
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     OnUpdateFailed(UpdateFaildType::versionfile_error, url);
@@ -301,7 +314,7 @@ std::optional<XmlElement> GamePrepare::StoredVersionElement() const {
 std::optional<int64_t> GamePrepare::IssuedFloor() const {
   if (!verifier_.RequiresSignature()) return std::nullopt;
   const std::string client = Text(ClientVersion::GetClientVersion());
-  const std::string dir = PathUtils::CombinePath({PathUtils::ArchivePath(), client, mStrMethodName, Global::strMethod});
+  const std::string dir = PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveDir(client, mStrMethodName)});
   std::optional<int64_t> floor;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
@@ -316,12 +329,24 @@ std::optional<int64_t> GamePrepare::IssuedFloor() const {
   return floor;
 }
 
-bool GamePrepare::NeedUpdate(const std::string& strServerVersion) {
+bool GamePrepare::NeedUpdate(const std::string& strServerVersion, const std::optional<std::string>& serverSha256) {
   if (strServerVersion.empty()) return false;
   const auto version = StoredVersionElement();
   // A stored file without a "version" element counts as no stored file.
   if (!version) return true;
-  return Text(version->Attribute("methodVersion")) != strServerVersion;
+  if (Text(version->Attribute("methodVersion")) != strServerVersion) return true;
+  std::optional<std::string> storedSha256 = version->Attribute("sha256");
+  if (storedSha256) {
+    std::transform(storedSha256->begin(), storedSha256->end(), storedSha256->begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  }
+  if (serverSha256 && !serverSha256->empty() && storedSha256 != serverSha256) {
+    LogUtils::LogWarning("module " + mStrMethodName + " version " + strServerVersion +
+                         " was published again with sha256 " + *serverSha256 + " (stored: " +
+                         storedSha256.value_or("none") + "); downloading it again");
+    return true;
+  }
+  return false;
 }
 
 bool GamePrepare::localHasFile(int type, std::string& version) {
@@ -364,7 +389,7 @@ std::optional<ModuleClaim> GamePrepare::StoredClaim(const std::string& version, 
 GamePrepare::StoredCheck GamePrepare::CheckStoredModule(const std::string& version) const {
   if (!IsSafePathSegment(version)) return {StoredState::kBad, "module version \"" + version + "\" is not a path segment"};
   const std::string moduleFile = LocalModuleFile(version);
-  const auto module = FileUtils::ReadFileByBytesFromLocal(moduleFile);
+  auto module = FileUtils::ReadFileByBytesFromLocal(moduleFile);
   if (!module) return {StoredState::kMissing, "module file missing: " + moduleFile};
   std::string why;
   const auto claim = StoredClaim(version, why);
@@ -372,15 +397,25 @@ GamePrepare::StoredCheck GamePrepare::CheckStoredModule(const std::string& versi
   if (auto problem = UpdateModuleVerifier::CheckModule(AsBytes(module->bytes()), *claim)) {
     return {StoredState::kBad, *problem + " (" + moduleFile + ")"};
   }
-  return {StoredState::kGood, ""};
+  return {StoredState::kGood, "", std::move(module)};
 }
 
-void GamePrepare::OnUpdateSuccessed(const std::string& serverVersion) {
+void GamePrepare::OnUpdateSuccessed(const std::string& serverVersion, std::unique_ptr<MemoryStream> verified) {
   mIsUpdateing = false;
   try {
-    const StoredCheck stored = CheckStoredModule(serverVersion);
-    if (stored.state != StoredState::kGood) throw std::runtime_error("stored module not loaded: " + stored.why);
-    MethodManager::Singleton()->Init(mStrMethodName, serverVersion);
+    MethodManager* methods = MethodManager::Singleton();
+    if (methods->IsLoaded(mStrMethodName, serverVersion)) {
+      // Loaded already, from bytes checked at that load: nothing is read again (Init returns).
+      methods->Init(mStrMethodName, serverVersion);
+    } else {
+      // The bytes that were checked are the bytes that are loaded: the file is read once.
+      if (!verified) {
+        StoredCheck stored = CheckStoredModule(serverVersion);
+        if (stored.state != StoredState::kGood) throw std::runtime_error("stored module not loaded: " + stored.why);
+        verified = std::move(stored.module);
+      }
+      methods->Init(mStrMethodName, serverVersion, verified->bytes());
+    }
     engine().scenes().LoadScene(std::string(Global::strStartSceneName));
   } catch (const std::exception& e) {
     LogUtils::LogException(e);

@@ -19,13 +19,17 @@
 // downloaded module must match the claim before anything is stored. Before a module is loaded it
 // must match the record written when it was stored (StoredModuleRecord; for a module stored by an
 // older build, the stored version file's sha256). An up-to-date module that is gone or no longer
-// matches is fetched again.
+// matches is fetched again. The stored file is read once, checked, and those same bytes are
+// loaded.
 // Storing: module file, then its record, then the version file, each replaced atomically
 // (FileUtils::ReplaceFile); a crash at any point leaves the last version that started startable.
 //
 // Owner: the engine (a component of the "_Prepare" scene). Thread: main thread; download
 // handlers run from the HTTP client's poll. mIsUpdateing guards against overlapping requests
-// and is cleared at every end of the flow. Failures never throw out of its callbacks.
+// and is cleared at every end of the flow. Failures never throw out of its callbacks, with one
+// exception: ClientCallBack throws std::invalid_argument for text that is no JSON, so that the
+// dispatcher logs it and hands that message to no later listener. A "ForceInit" for the module
+// version that MethodManager has loaded already reads no file: the start scene loads again.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +44,7 @@
 #include "shell/client_message_dis_patcher.h"
 #include "shell/down_load_manager.h"
 #include "shell/update_module_verifier.h"
+#include "util/memory_stream.h"
 #include "shell/update_observer.h"
 
 namespace hotshell {
@@ -84,14 +89,19 @@ class GamePrepare : public engine::Component {
   struct StoredCheck {
     StoredState state;
     std::string why;
+    std::unique_ptr<MemoryStream> module;  // kGood: the bytes that were checked
   };
 
   void OnModule(const std::string& url, const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module);
   // Throws the file error of the step that failed.
   void StoreModule(const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module);
-  bool NeedUpdate(const std::string& strServerVersion);
+  // True when the server's version differs from the stored one, or names the stored version with
+  // another SHA-256 than the stored version file (the module was published again under that
+  // version: the stored one is not what the server serves).
+  bool NeedUpdate(const std::string& strServerVersion, const std::optional<std::string>& serverSha256 = std::nullopt);
   bool localHasFile(int type, std::string& version);
-  void OnUpdateSuccessed(const std::string& serverVersion);
+  // `verified`: the stored module's bytes when the caller has just checked them.
+  void OnUpdateSuccessed(const std::string& serverVersion, std::unique_ptr<MemoryStream> verified = nullptr);
   void OnUpdateFailed(UpdateFaildType type, const std::string& param);
   void ReportFailure(const std::string& reason, bool logLine);
   // Whether the stored module of `version` may be loaded.

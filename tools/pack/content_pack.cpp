@@ -15,6 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "util/module_layout.h"
+
 namespace hotshell::tools {
 
 namespace fs = std::filesystem;
@@ -144,9 +146,8 @@ PackResult PackModule(const PackOptions& o) {
     r.expires = claim.expires;
   }
 
-  const fs::path dir = o.out / o.name / o.client / "method" / o.platform;
-  r.module_file = dir / o.version / (o.name + ".bytes");
-  r.version_file = dir / "methodversion.xml";
+  r.module_file = o.out / module_layout::ServerModuleFile(o.name, o.client, o.platform, o.version);
+  r.version_file = o.out / module_layout::ServerVersionFile(o.name, o.client, o.platform);
   WriteFile(r.module_file, module.data(), module.size());
   const std::string xml = VersionFileText(claim);
   WriteFile(r.version_file, xml.data(), xml.size());
