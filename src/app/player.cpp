@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hotfix/method_manager.h"
+#include "hotfix/bindings/call_bindings.h"
 #include "platform/engine/app_paths.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/runtime/script_runtime.h"
@@ -12,6 +12,8 @@
 #include "shell/client_app.h"
 #include "shell/client_message_dis_patcher.h"
 #include "shell/game_prepare.h"
+#include "shell/method_manager.h"
+#include "shell/single_manager.h"
 
 namespace hotshell::app {
 
@@ -34,6 +36,8 @@ Player::~Player() { Cleanup(); }
 
 void Player::Setup() {
   main_job_ = std::make_unique<MainJob>(options_);
+  // The script API's bindings are the top of the build; the registry passes them down.
+  SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
   if (!options_.dataDir.empty()) engine::AppPaths::SetPersistentDataPath(options_.dataDir);
   if (!options_.assetsDir.empty()) engine::AppPaths::SetStreamingAssetsPath(options_.assetsDir);
   engine_ = std::make_unique<engine::Engine>(clock_);

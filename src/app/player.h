@@ -17,7 +17,7 @@
 #include "app/transcript.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
-#include "platform/engine/window/window.h"
+#include "platform/window/window.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/jni_host.h"
 

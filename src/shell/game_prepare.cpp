@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "logging/log_utils.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
@@ -21,6 +21,7 @@
 #include "shell/update_path_segment.h"
 #include "util/file_utils.h"
 #include "util/global.h"
+#include "util/module_layout.h"
 #include "util/path_utils.h"
 #include "util/string_utils.h"
 #include "util/tools.h"
@@ -29,7 +30,7 @@ namespace hotshell {
 namespace {
 
 constexpr int kTweenCapacity = 256;
-constexpr std::string_view kSignatureSuffix = ".sig";
+constexpr std::string_view kSignatureSuffix = module_layout::kSignatureSuffix;
 
 // The "version" element of a version file, when the file has one.
 std::optional<XmlElement> VersionElement(const std::optional<XmlElement>& root) {
@@ -105,13 +106,12 @@ void GamePrepare::ClientCallBack(const std::string& param) {
 
 std::string GamePrepare::LocalVersionFile() const {
   const std::string client = Text(ClientVersion::GetClientVersion());
-  return PathUtils::CombinePath({PathUtils::ArchivePath(), client, mStrMethodName, Global::strMethod, Global::strVersion});
+  return PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveVersionFile(client, mStrMethodName)});
 }
 
 std::string GamePrepare::LocalModuleFile(const std::string& version) const {
   const std::string client = Text(ClientVersion::GetClientVersion());
-  const std::string file = mStrMethodName + std::string(Global::strHotFixFileSuffix);
-  return PathUtils::CombinePath({PathUtils::ArchivePath(), client, mStrMethodName, Global::strMethod, version, file});
+  return PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveModuleFile(client, mStrMethodName, version)});
 }
 
 void GamePrepare::Download(const std::string& url, std::function<void(const std::string&, const Bytes&)> onComplete,
@@ -148,7 +148,7 @@ void GamePrepare::UpdateMethod() {
     const auto client = ClientVersion::GetClientVersion();
     if (!client) throw std::runtime_error("no client version is configured for " + mStrMethodName);
     const std::string url = PathUtils::CombinePath(
-        {baseUrl_, mStrMethodName, *client, Global::strMethod, Tools::GetPlatformDefines(), Global::strVersion});
+        {baseUrl_, module_layout::ServerVersionFile(mStrMethodName, *client, Tools::GetPlatformDefines())});
     Download(
         url, [this](const std::string& u, const Bytes& bytes) { OnVersionFile(u, bytes); },
         [this](const std::string& u) { OnUpdateFailed(UpdateFaildType::versionfile_error, u); }, false);
@@ -186,9 +186,9 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
       OnUpdateFailed(UpdateFaildType::versionfile_error, url);
       return;
     }
-    const std::string file = mStrMethodName + std::string(Global::strHotFixFileSuffix);
-    moduleUrl = PathUtils::CombinePath({baseUrl_, mStrMethodName, Text(ClientVersion::GetClientVersion()),
-                                        Global::strMethod, Tools::GetPlatformDefines(), server, file});
+    moduleUrl = PathUtils::CombinePath(
+        {baseUrl_, module_layout::ServerModuleFile(mStrMethodName, Text(ClientVersion::GetClientVersion()),
+                                                   Tools::GetPlatformDefines(), server)});
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     OnUpdateFailed(UpdateFaildType::versionfile_error, url);
@@ -276,10 +276,10 @@ bool GamePrepare::localHasFile(int type, std::string& version) {
   return IsSafePathSegment(version) && FileUtils::ReadFileByBytes(LocalModuleFile(version)) != nullptr;
 }
 
-void GamePrepare::CheckStoredModule(const std::string& version) {
+std::unique_ptr<MemoryStream> GamePrepare::ReadVerifiedModule(const std::string& version) {
   if (!IsSafePathSegment(version)) throw std::runtime_error("module version \"" + version + "\" is not a path segment");
   const std::string moduleFile = LocalModuleFile(version);
-  const auto module = FileUtils::ReadFileByBytesFromLocal(moduleFile);
+  std::unique_ptr<MemoryStream> module = FileUtils::ReadFileByBytesFromLocal(moduleFile);
   if (!module) throw std::runtime_error("module file missing: " + moduleFile);
   // The stored version file describes the module stored last; its digest applies when it names
   // this version.
@@ -298,13 +298,15 @@ void GamePrepare::CheckStoredModule(const std::string& version) {
   if (auto why = verifier.Check(module->bytes(), sha256, signature)) {
     throw std::runtime_error("stored module rejected: " + *why + " (" + moduleFile + ")");
   }
+  return module;
 }
 
 void GamePrepare::OnUpdateSuccessed(const std::string& serverVersion) {
   mIsUpdateing = false;
   try {
-    CheckStoredModule(serverVersion);
-    MethodManager::Singleton()->Init(mStrMethodName, serverVersion);
+    // The bytes that were checked are the bytes that are loaded: the file is read once.
+    const std::unique_ptr<MemoryStream> module = ReadVerifiedModule(serverVersion);
+    MethodManager::Singleton()->Init(mStrMethodName, serverVersion, module->bytes());
     engine().scenes().LoadScene(std::string(Global::strStartSceneName));
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
