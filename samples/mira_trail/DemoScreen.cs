@@ -12,6 +12,10 @@ namespace mira_trail
         private CircleImage mRing;
         private bool mPushed;
         private int mFrame;
+        private static int sClicks;
+
+        // Clicks on the button since the module loaded.
+        public static int ClickCount() { return sClicks; }
 
         public static DemoScreen Build()
         {
@@ -28,6 +32,7 @@ namespace mira_trail
             // hears of each ("OnDemoButton").
             press.onClick.AddListener(() =>
             {
+                sClicks++;
                 LogUtils.Log("mira_trail button click");
                 buttonImage.color = new Color(0.3f, 0.85f, 0.4f, 1);
                 screen.Report("click");

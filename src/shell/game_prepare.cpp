@@ -68,7 +68,14 @@ void GamePrepare::OnDestroy() {
 }
 
 void GamePrepare::ClientCallBack(const std::string& param) {
-  const auto message = nlohmann::json::parse(param, nullptr, /*allow_exceptions=*/false);
+  // Text that is no JSON fails this listener: the dispatcher logs it and the message goes no
+  // further.
+  nlohmann::json message;
+  try {
+    message = nlohmann::json::parse(param);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw std::invalid_argument(StringUtils::LinkText({"ClientCallBack Failed:", param, " ", e.what()}));
+  }
   if (!message.is_object() || !message.contains("funName")) {
     LogUtils::Log("ClientCallBack Failed:" + param);
     return;
@@ -82,9 +89,11 @@ void GamePrepare::ClientCallBack(const std::string& param) {
   mIsUpdateing = true;
   source_ = UpdateOutcome::Source::kStored;
   fallbackReason_.clear();
+  // The module name is the text of "methodName": a string as it is, a number or boolean in
+  // its JSON form (5 gives "5"); null, an object or an array names no module.
   const auto name = message.find("methodName");
-  const bool hasName = name != message.end() && name->is_string();
-  mStrMethodName = hasName ? name->get<std::string>() : std::string();
+  const bool hasName = name != message.end() && (name->is_string() || name->is_number() || name->is_boolean());
+  mStrMethodName = !hasName ? std::string() : name->is_string() ? name->get<std::string>() : name->dump();
   // Without a module name, or with one that is not a single path segment, nothing is read or
   // written: the update ends at once.
   if (!hasName || !IsSafePathSegment(mStrMethodName)) {
@@ -177,7 +186,7 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
     }
     server = Text(version->Attribute("methodVersion"));
     sha256 = version->Attribute("sha256");
-    if (!NeedUpdate(server)) {
+    if (!NeedUpdate(server, sha256)) {
       OnUpdateSuccessed(server);
       return;
     }
@@ -258,12 +267,20 @@ void GamePrepare::StoreModule(const std::string& server, const Bytes& versionByt
   OnUpdateSuccessed(server);
 }
 
-bool GamePrepare::NeedUpdate(const std::string& strServerVersion) {
+bool GamePrepare::NeedUpdate(const std::string& strServerVersion, const std::optional<std::string>& serverSha256) {
   if (strServerVersion.empty()) return false;
   const auto version = VersionElement(FileUtils::ReadXMLFile(LocalVersionFile()));
   // A stored file without a "version" element counts as no stored file.
   if (!version) return true;
-  return Text(version->Attribute("methodVersion")) != strServerVersion;
+  if (Text(version->Attribute("methodVersion")) != strServerVersion) return true;
+  const std::optional<std::string> storedSha256 = version->Attribute("sha256");
+  if (serverSha256 && !serverSha256->empty() && storedSha256 != serverSha256) {
+    LogUtils::LogWarning("module " + mStrMethodName + " version " + strServerVersion +
+                         " was published again with sha256 " + *serverSha256 + " (stored: " +
+                         storedSha256.value_or("none") + "); downloading it again");
+    return true;
+  }
+  return false;
 }
 
 bool GamePrepare::localHasFile(int type, std::string& version) {
@@ -304,9 +321,15 @@ std::unique_ptr<MemoryStream> GamePrepare::ReadVerifiedModule(const std::string&
 void GamePrepare::OnUpdateSuccessed(const std::string& serverVersion) {
   mIsUpdateing = false;
   try {
-    // The bytes that were checked are the bytes that are loaded: the file is read once.
-    const std::unique_ptr<MemoryStream> module = ReadVerifiedModule(serverVersion);
-    MethodManager::Singleton()->Init(mStrMethodName, serverVersion, module->bytes());
+    MethodManager* methods = MethodManager::Singleton();
+    if (methods->IsLoaded(mStrMethodName, serverVersion)) {
+      // Loaded already, from bytes checked at that load: nothing is read again (Init returns).
+      methods->Init(mStrMethodName, serverVersion);
+    } else {
+      // The bytes that were checked are the bytes that are loaded: the file is read once.
+      const std::unique_ptr<MemoryStream> module = ReadVerifiedModule(serverVersion);
+      methods->Init(mStrMethodName, serverVersion, module->bytes());
+    }
     engine().scenes().LoadScene(std::string(Global::strStartSceneName));
   } catch (const std::exception& e) {
     LogUtils::LogException(e);

@@ -16,7 +16,10 @@
 //
 // Owner: the engine (a component of the "_Prepare" scene). Thread: main thread; download
 // handlers run from the HTTP client's poll. mIsUpdateing guards against overlapping requests
-// and is cleared at every end of the flow. Failures never throw out of its callbacks.
+// and is cleared at every end of the flow. Failures never throw out of its callbacks, with one
+// exception: ClientCallBack throws std::invalid_argument for text that is no JSON, so that the
+// dispatcher logs it and hands that message to no later listener. A "ForceInit" for the module
+// version that MethodManager has loaded already reads no file: the start scene loads again.
 #pragma once
 
 #include <cstdint>
@@ -68,7 +71,10 @@ class GamePrepare : public engine::Component {
   void OnModule(const std::string& url, const std::string& server, const Bytes& versionBytes,
                 const std::optional<std::string>& sha256, const Bytes& module);
   void StoreModule(const std::string& server, const Bytes& versionBytes, const Bytes& module, const Bytes* signature);
-  bool NeedUpdate(const std::string& strServerVersion);
+  // True when the server's version differs from the stored one, or names the stored version with
+  // another SHA-256 than the stored version file (the module was published again under that
+  // version: the stored one is not what the server serves).
+  bool NeedUpdate(const std::string& strServerVersion, const std::optional<std::string>& serverSha256 = std::nullopt);
   bool localHasFile(int type, std::string& version);
   void OnUpdateSuccessed(const std::string& serverVersion);
   void OnUpdateFailed(UpdateFaildType type, const std::string& param);
