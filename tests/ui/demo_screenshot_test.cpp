@@ -79,8 +79,8 @@ std::vector<std::string> ButtonReports(const std::filesystem::path& transcript) 
   return out;
 }
 
-// A click on the sample's button and then a 2-second press, injected with --input (frames at 60
-// per second; the module's screen exists from about frame 15): the host hears a click, a long
+// A click on the sample's button and then a press of 100 frames (at most 60 per second: at least
+// 1.67 s), injected with --input (the module's screen exists from about frame 15): the host hears a click, a long
 // click and the release's click, and the screen shows them (button green, page purple), headless
 // and in a window, whose screenshot differs from one without input.
 TEST(DemoScreenshotTest, InjectedClickAndLongPressReachTheSampleScreen) {
@@ -89,16 +89,17 @@ TEST(DemoScreenshotTest, InjectedClickAndLongPressReachTheSampleScreen) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("hotshell_demo_input_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  const std::string input = "--input 'down 780,620 @60; up @66; down 780,620 @90; up @210'";
+  // The module ends its run after 8 s, so the last frame stays well before that on a slow machine.
+  const std::string input = "--input 'down 780,620 @30; up @36; down 780,620 @50; up @150'";
   const std::vector<std::string> expected = {"click", "long", "click"};
 
-  ASSERT_TRUE(RunDemo(dir, "headless", input + " --transcript '" + (dir / "headless.jsonl").string() + "'", 240));
+  ASSERT_TRUE(RunDemo(dir, "headless", input + " --transcript '" + (dir / "headless.jsonl").string() + "'", 170));
   EXPECT_EQ(ButtonReports(dir / "headless.jsonl"), expected);
 
   const std::string before = (dir / "before.png").string(), after = (dir / "after.png").string();
-  ASSERT_TRUE(RunDemo(dir, "before", "--screenshot '" + before + "'", 240));
+  ASSERT_TRUE(RunDemo(dir, "before", "--screenshot '" + before + "'", 170));
   ASSERT_TRUE(RunDemo(dir, "after", input + " --screenshot '" + after + "' --transcript '" +
-                                        (dir / "window.jsonl").string() + "'", 240));
+                                        (dir / "window.jsonl").string() + "'", 170));
   EXPECT_EQ(ButtonReports(dir / "window.jsonl"), expected);
   struct Shot {
     Rgb button, page;
