@@ -7,6 +7,7 @@
 #include "hotfix/bindings/http_message_bindings.h"
 #include "hotfix/bindings/native_interface_bindings.h"
 #include "hotfix/bindings/net_bindings.h"
+#include "hotfix/bindings/protobuf_bindings.h"
 #include "hotfix/bindings/timer_bindings.h"
 #include "hotfix/bindings/ui_bindings.h"
 #include "hotfix/bindings/util_bindings.h"
@@ -23,6 +24,7 @@ void RegisterGeneratedCallBindings() {
   BindPathUtils();
   BindSocketClient();
   BindTcpMessages();
+  BindProtobufSerilizer();
   BindTimerManager();
   BindTimeLine();
   BindNetWorkManager();
@@ -34,6 +36,7 @@ void RegisterGeneratedCallBindings() {
   BindTools();
   BindClientVersion();
   BindGlobal();
+  BindJsonFormatter();
   BindClientMessageDisPatcher();
 }
 

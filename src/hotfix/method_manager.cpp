@@ -11,6 +11,7 @@
 #include "hotfix/hot_fix_abs_class.h"
 #include "hotfix/hot_fix_abs_class_adapter.h"
 #include "hotfix/log_clr_redirection.h"
+#include "hotfix/module_api_check.h"
 #include "logging/log_utils.h"
 #include "shell/client_version.h"
 #include "shell/update_path_segment.h"
@@ -81,14 +82,17 @@ void MethodManager::LoadHotFixAssembly() {
   if (!stream || stream->Length() == 0) {
     throw runtime::ScriptError(runtime::ScriptErrorKind::kBadImage, "no module file at " + path);
   }
-  mAppDomain->LoadAssemblyFile(ApiAssemblyPath(), runtime::AssemblyRole::kApi);
+  MonoAssembly* api = mAppDomain->LoadAssemblyFile(ApiAssemblyPath(), runtime::AssemblyRole::kApi);
+  MonoAssembly* module = nullptr;
   try {
-    mAppDomain->LoadAssembly(stream->bytes(), methodName + ".dll", runtime::AssemblyRole::kScript);
+    module = mAppDomain->LoadAssembly(stream->bytes(), methodName + ".dll", runtime::AssemblyRole::kScript);
   } catch (...) {
     stream.reset();
     throw;
   }
   stream.reset();
+  // Before any of its code runs: a module that needs API this shell lacks fails here, whole.
+  CheckModuleApi(mono_assembly_get_image(module), mono_assembly_get_image(api), methodName);
   InitializeScriptRuntime();
   OnHotFixLoaded();
 }

@@ -29,7 +29,6 @@ class ProtobufSerilizer {
     return out;
   }
 
- private:
   // Decodes into `into`; logs "DeSerialize Failed: " and returns false on failure.
   static bool Parse(google::protobuf::Message& into, std::span<const uint8_t> msg);
 };

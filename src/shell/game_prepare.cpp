@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hotfix/method_manager.h"
+#include "hotfix/module_api_check.h"
 #include "logging/log_utils.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
@@ -306,6 +307,11 @@ void GamePrepare::OnUpdateSuccessed(const std::string& serverVersion) {
     CheckStoredModule(serverVersion);
     MethodManager::Singleton()->Init(mStrMethodName, serverVersion);
     engine().scenes().LoadScene(std::string(Global::strStartSceneName));
+  } catch (const ModuleApiMismatch& e) {
+    // The module needs API this shell lacks: the host learns which versions and member.
+    LogUtils::LogException(e);
+    OnUpdateFailed(UpdateFaildType::exception_error, e.what());
+    return;
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     OnUpdateFailed(UpdateFaildType::exception_error, "");
