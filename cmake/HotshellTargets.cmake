@@ -1,12 +1,16 @@
-# hotshell_library(<target> DIRS <dirs...> [DEPS <targets...>])
-# One static library per source folder; its sources are every .cpp/.cc below DIRS, so adding a
-# file needs no edit here. Headers are included from src/ ("net/socket_client.h").
+# hotshell_library(<target> DIRS <dirs...> [EXCLUDE <dirs...>] [DEPS <targets...>])
+# One static library per source folder; its sources are every .cpp/.cc below DIRS except those
+# below an EXCLUDE folder (a subfolder that is a library of its own), so adding a file needs no
+# edit here. Headers are included from src/ ("net/socket_client.h").
 function(hotshell_library target)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
   set(_srcs)
   foreach(_d ${ARG_DIRS})
     file(GLOB_RECURSE _more CONFIGURE_DEPENDS "${_d}/*.cpp" "${_d}/*.cc" "${_d}/*.c")
     list(APPEND _srcs ${_more})
+  endforeach()
+  foreach(_x ${ARG_EXCLUDE})
+    list(FILTER _srcs EXCLUDE REGEX "^${_x}/")
   endforeach()
   if(_srcs)
     add_library(${target} STATIC ${_srcs})

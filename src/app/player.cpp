@@ -4,13 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hotfix/method_manager.h"
+#include "hotfix/bindings/call_bindings.h"
 #include "platform/engine/app_paths.h"
 #include "platform/runtime/script_runtime.h"
 #include "platform/host/host_bridge.h"
 #include "shell/client_app.h"
 #include "shell/client_message_dis_patcher.h"
 #include "shell/game_prepare.h"
+#include "shell/method_manager.h"
+#include "shell/single_manager.h"
 
 namespace hotshell::app {
 
@@ -30,6 +32,8 @@ Player::~Player() { Cleanup(); }
 
 void Player::Setup() {
   main_job_ = std::make_unique<MainJob>(options_);
+  // The script API's bindings are the top of the build; the registry passes them down.
+  SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
   if (!options_.dataDir.empty()) engine::AppPaths::SetPersistentDataPath(options_.dataDir);
   if (!options_.assetsDir.empty()) engine::AppPaths::SetStreamingAssetsPath(options_.assetsDir);
   engine_ = std::make_unique<engine::Engine>(clock_);

@@ -14,7 +14,7 @@
 #include "app/player_options.h"
 #include "app/transcript.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/window/window.h"
+#include "platform/window/window.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/jni_host.h"
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "hotfix/call_bindings.h"
 #include "logging/log_utils.h"
 #include "platform/runtime/internal_call.h"
 #include "platform/runtime/marshal.h"

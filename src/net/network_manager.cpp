@@ -4,13 +4,10 @@
 
 #include <exception>
 
-#include "hotfix/method_manager.h"
-#include "shell/manager_calls_internal.h"
 #include "logging/log_utils.h"
 #include "net/script_json_reader.h"
 #include "platform/http/http_client.h"
 #include "platform/runtime/marshal.h"
-#include "shell/native_interface.h"
 #include "util/path_utils.h"
 
 namespace hotshell {
@@ -158,9 +155,7 @@ void NetWorkManager::DispatchMessage(http::HttpRequest& request, const http::Htt
     if (callBack) callBack(result);
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
-    NativeInterface::CallClientFunc(
-        "OnUnityError", manager_calls::MethodName(MethodManager::Singleton()),
-        std::vector<ClientFuncArg>{std::string("error"), "network error! msg type is " + msgType});
+    if (mErrorReport) mErrorReport("network error! msg type is " + msgType);
   }
 }
 

@@ -1,6 +1,6 @@
 #include "shell/client_app.h"
 
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "logging/log_utils.h"
 #include "net/socket_client.h"
 #include "platform/engine/scene_object.h"

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hotfix/method_manager.h"
 #include "hotfix/module_api_check.h"
+#include "shell/method_manager.h"
 #include "logging/log_utils.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"

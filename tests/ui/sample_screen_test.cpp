@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "hotfix/bridge/bridge_test_support.h"
-#include "hotfix/call_bindings.h"
+#include "hotfix/bindings/call_bindings.h"
 #include "platform/engine/ui/ui_world.h"
-#include "platform/engine/window/virtual_display.h"
-#include "platform/engine/window/window.h"
+#include "platform/window/virtual_display.h"
+#include "platform/window/window.h"
 #include "ui/show_log.h"
 
 namespace hotshell {

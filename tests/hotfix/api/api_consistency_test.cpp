@@ -17,9 +17,9 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/debug-helpers.h>
 #include <mono/metadata/object.h>
-#include <mono/metadata/tabledefs.h>
+#include <mono/metadata/tokentype.h>
 
-#include "hotfix/call_bindings.h"
+#include "hotfix/bindings/call_bindings.h"
 #include "net/tcp_message.h"
 #include "platform/runtime/internal_call.h"
 #include "platform/runtime/marshal.h"
@@ -66,13 +66,13 @@ std::string ClassName(MonoClass* k) {
 
 // Visible to script code: public, or protected (reachable from a script subclass).
 bool Visible(uint32_t access) {
-  return access == METHOD_ATTRIBUTE_PUBLIC || access == METHOD_ATTRIBUTE_FAMILY ||
-         access == METHOD_ATTRIBUTE_FAM_OR_ASSEM;
+  return access == MONO_METHOD_ATTR_PUBLIC || access == MONO_METHOD_ATTR_FAMILY ||
+         access == MONO_METHOD_ATTR_FAM_OR_ASSEM;
 }
 
 bool MethodVisible(MonoMethod* m) {
   uint32_t iflags = 0;
-  return m != nullptr && Visible(mono_method_get_flags(m, &iflags) & METHOD_ATTRIBUTE_MEMBER_ACCESS_MASK);
+  return m != nullptr && Visible(mono_method_get_flags(m, &iflags) & MONO_METHOD_ATTR_ACCESS_MASK);
 }
 
 // A script-visible member of that name on k or a base class: method, constructor, field,
@@ -84,7 +84,7 @@ bool HasVisibleMember(MonoClass* k, const std::string& member) {
       if (member == mono_method_get_name(m) && MethodVisible(m)) return true;
     }
     if (MonoClassField* f = mono_class_get_field_from_name(c, member.c_str())) {
-      if (Visible(mono_field_get_flags(f) & FIELD_ATTRIBUTE_FIELD_ACCESS_MASK)) return true;
+      if (Visible(mono_field_get_flags(f) & MONO_FIELD_ATTR_FIELD_ACCESS_MASK)) return true;
     }
     if (MonoProperty* p = mono_class_get_property_from_name(c, member.c_str())) {
       if (MethodVisible(mono_property_get_get_method(p)) || MethodVisible(mono_property_get_set_method(p))) return true;
@@ -110,8 +110,8 @@ MonoClass* FindClass(MonoImage* image, const std::string& name) {
 
 bool TypeVisible(MonoClass* k) {
   for (MonoClass* c = k; c != nullptr; c = mono_class_get_nesting_type(c)) {
-    uint32_t v = mono_class_get_flags(c) & TYPE_ATTRIBUTE_VISIBILITY_MASK;
-    if (v != TYPE_ATTRIBUTE_PUBLIC && v != TYPE_ATTRIBUTE_NESTED_PUBLIC) return false;
+    uint32_t v = mono_class_get_flags(c) & MONO_TYPE_ATTR_VISIBILITY_MASK;
+    if (v != MONO_TYPE_ATTR_PUBLIC && v != MONO_TYPE_ATTR_NESTED_PUBLIC) return false;
   }
   return true;
 }
@@ -175,11 +175,11 @@ std::vector<ExternNames> InternalCallExterns(MonoImage* image) {
     while (MonoMethod* m = mono_class_get_methods(k, &iter)) {
       uint32_t iflags = 0;
       mono_method_get_flags(m, &iflags);
-      if ((iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL) == 0) continue;
+      if ((iflags & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) == 0) continue;
       std::string plain = ClassName(k) + "::" + mono_method_get_name(m);
       char* sig = mono_signature_get_desc(mono_method_signature(m), /*include_namespace=*/0);
       out.push_back({plain, plain + "(" + sig + ")"});
-      g_free(sig);
+      mono_free(sig);
     }
   }
   return out;
@@ -243,7 +243,10 @@ MonoObject* FilledScriptMessage(runtime::ScriptDomain& domain, MonoClass* k, con
       // A list of nested messages: one element with its fields filled.
       MonoObject* list = mono_property_get_value(p, obj, nullptr, &exc);
       MonoClass* element = mono_class_from_name(mono_class_get_image(k), "", f.message_type()->name().c_str());
-      ASSERT_NE(element, nullptr) << f.message_type()->name();
+      if (element == nullptr) {
+        ADD_FAILURE() << "no message class " << f.message_type()->name();
+        continue;
+      }
       void* args[1] = {FilledScriptMessage(domain, element, *f.message_type())};
       Invoke(domain, mono_object_get_class(list), "Add", 1, list, args);
       continue;

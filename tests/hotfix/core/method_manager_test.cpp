@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "hotfix/bindings/call_bindings.h"
 #include "hotfix/hot_fix_abs_class.h"
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "logging/log_utils.h"
 #include "platform/engine/app_paths.h"
 #include "platform/engine/clock.h"
@@ -40,6 +41,7 @@ class MethodManagerTest : public ::testing::Test {
   static void SetUpTestSuite() {
     root_ = fs::temp_directory_path() / ("hotfix_core_test_" + std::to_string(::getpid()));
     engine::AppPaths::SetPersistentDataPath(root_.string());
+    SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
     SingleManager::Singleton()->Init();
     GameConfig::Singleton()->SetMethodVersion(kClient);
     LogUtils::SetAddLogInConsoleDelegate([](const ConsoleLogData& d) { Lines().push_back(d.log); });

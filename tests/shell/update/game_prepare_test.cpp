@@ -13,7 +13,8 @@
 
 #include "../nginx_server.h"
 #include "content-server/content_server.h"
-#include "hotfix/method_manager.h"
+#include "hotfix/bindings/call_bindings.h"
+#include "shell/method_manager.h"
 #include "platform/engine/app_paths.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
@@ -21,6 +22,7 @@
 #include "platform/host/host_bridge.h"
 #include "platform/http/http_client.h"
 #include "shell/client_message_dis_patcher.h"
+#include "shell/single_manager.h"
 
 namespace hotshell {
 namespace {
@@ -94,6 +96,7 @@ class GamePrepareTest : public ::testing::Test {
                   "\"/><m name=\"other\" version=\"1.0\"/></methods></game>");
     engine::AppPaths::SetPersistentDataPath(data_.string());
     engine::AppPaths::SetStreamingAssetsPath((root_ / "assets").string());
+    SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
     modules_[1] = ReadBytes(HOTSHELL_UPD_V1);
     modules_[2] = ReadBytes(HOTSHELL_UPD_V2);
     ASSERT_FALSE(modules_[1].empty());

@@ -1,11 +1,10 @@
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
 #include "build_config.h"
-#include "hotfix/call_bindings.h"
 #include "hotfix/convertors.h"
 #include "hotfix/cross_binding_adapters.h"
 #include "hotfix/hot_fix_abs_class.h"
@@ -14,6 +13,8 @@
 #include "hotfix/module_api_check.h"
 #include "logging/log_utils.h"
 #include "shell/client_version.h"
+#include "shell/manager_calls_internal.h"
+#include "shell/native_interface.h"
 #include "shell/update_path_segment.h"
 #include "util/file_utils.h"
 #include "util/path_utils.h"
@@ -31,6 +32,14 @@ std::string ExecutableDir() {
 }
 
 }  // namespace
+
+MethodManager::MethodManager() : mNetWorkManager(std::make_unique<NetWorkManager>()) {
+  // A failure while decoding or handling a typed HTTP answer goes to the host for this module.
+  mNetWorkManager->SetErrorReport([](const std::string& text) {
+    NativeInterface::CallClientFunc("OnUnityError", manager_calls::MethodName(MethodManager::Singleton()),
+                                    std::vector<ClientFuncArg>{std::string("error"), text});
+  });
+}
 
 runtime::RuntimeOptions MethodManager::DefaultRuntimeOptions() {
   runtime::RuntimeOptions options;
@@ -99,7 +108,7 @@ void MethodManager::LoadHotFixAssembly() {
 
 void MethodManager::InitializeScriptRuntime() {
   CLRRedirection();
-  RegisterGeneratedCallBindings();
+  if (mCallBindings) mCallBindings();
   DelegaterRegister();
   RegisterCrossBindingAdapters(*mAppDomain);
 }

@@ -3,7 +3,8 @@
 //
 // Init(methodName, serverVersion) loads "<archive>/<client version>/<module>/method/<version>/
 // <module>.bytes" into a new domain (ShellApi.dll first), registers the call redirections, the
-// call bindings, the delegate table and the six adapters, logs "Appdomain Loaded!" and initialises
+// call bindings (the function SetCallBindings gave; the registry passes the app's down), the
+// delegate table and the six adapters, logs "Appdomain Loaded!" and initialises
 // the NetWorkManager. It returns at once when both names are non-empty and equal the stored ones.
 // The names are stored before loading and kept when loading fails. A domain that was there before
 // is replaced: it unloads once nothing holds its objects any more.
@@ -32,7 +33,7 @@ class ScriptEnumerator;
 
 class MethodManager {
  public:
-  MethodManager() : mNetWorkManager(std::make_unique<NetWorkManager>()) {}
+  MethodManager();
   MethodManager(const MethodManager&) = delete;
   MethodManager& operator=(const MethodManager&) = delete;
 
@@ -49,6 +50,11 @@ class MethodManager {
 
   const std::shared_ptr<runtime::ScriptDomain>& AppDomain() const { return mAppDomain; }
   void SetAppDomain(std::shared_ptr<runtime::ScriptDomain> domain) { mAppDomain = std::move(domain); }
+
+  // Registers the script API's call bindings (the top library's RegisterGeneratedCallBindings);
+  // null registers none.
+  using CallBindings = void (*)();
+  void SetCallBindings(CallBindings bindings) { mCallBindings = bindings; }
 
   void Init(const std::string& methodName, const std::string& serverVersion);
   const std::string& GetMethodName() const { return methodName; }
@@ -80,6 +86,7 @@ class MethodManager {
   std::string methodName;
   std::string serverVersion;
   std::unique_ptr<NetWorkManager> mNetWorkManager;
+  CallBindings mCallBindings = nullptr;
 };
 
 }  // namespace hotshell
