@@ -58,6 +58,8 @@ class MainJob final : public UpdateObserver {
   std::string Summary(const host::DesktopHost* host) const;
 
   const std::string& contentUrl() const { return contentUrl_; }
+  // The outcome of the update once it has finished.
+  const std::optional<UpdateOutcome>& outcome() const { return outcome_; }
 
  private:
   void StartGameServer();

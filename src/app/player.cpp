@@ -84,7 +84,22 @@ void Player::Start() {
     force_init["methodName"] = options_.module;
     DeliverToShell(force_init.dump());
   }
-  for (const auto& message : options_.sends) DeliverToShell(message);
+  if (options_.module.empty() || options_.sendAtStart) {
+    for (const auto& message : options_.sends) DeliverToShell(message);
+    return;
+  }
+  heldSends_ = options_.sends;
+  if (!heldSends_.empty()) engine_->AddFrameHook(engine::FrameStage::EndOfFrame, [this] { DeliverHeldSends(); });
+}
+
+void Player::DeliverHeldSends() {
+  if (heldSends_.empty()) return;
+  const ClientApp* app = ClientApp::Singleton();
+  const bool failed = main_job_ && main_job_->outcome() && !main_job_->outcome()->succeeded;
+  if (!(app != nullptr && app->started()) && !failed) return;
+  std::vector<std::string> sends;
+  sends.swap(heldSends_);
+  for (const auto& message : sends) DeliverToShell(message);
 }
 
 int64_t Player::RunLoop() {

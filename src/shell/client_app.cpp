@@ -54,6 +54,7 @@ void ClientApp::Start() {
   Guard([this] {
     if (hotFixClass_) hotFixClass_->Start();
   });
+  started_ = true;
 }
 
 void ClientApp::Update() {

@@ -17,6 +17,7 @@
 #include "shell/native_interface.h"
 #include "shell/update_path_segment.h"
 #include "util/file_utils.h"
+#include "util/module_layout.h"
 #include "util/path_utils.h"
 #include "util/string_utils.h"
 
@@ -64,11 +65,18 @@ std::string MethodManager::ApiAssemblyPath() {
 
 std::string MethodManager::ModulePath(const std::string& name, const std::string& version) {
   std::string client = ClientVersion::GetClientVersion().value_or("");
-  return StringUtils::LinkText(
-      {PathUtils::CombinePath({PathUtils::ArchivePath(), client, name, "method", version, name}), ".bytes"});
+  return PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveModuleFile(client, name, version)});
 }
 
 void MethodManager::Init(const std::string& name, const std::string& version) {
+  InitWith(name, version, nullptr);
+}
+
+void MethodManager::Init(const std::string& name, const std::string& version, std::span<const uint8_t> module) {
+  InitWith(name, version, &module);
+}
+
+void MethodManager::InitWith(const std::string& name, const std::string& version, const std::span<const uint8_t>* module) {
   if (!name.empty() && !version.empty() && name == methodName && version == serverVersion) return;
   methodName = name;
   serverVersion = version;
@@ -81,27 +89,29 @@ void MethodManager::Init(const std::string& name, const std::string& version) {
 
   mAppDomain = runtime::ScriptDomain::Create(name);
   SetHotFixAbsClassFactory(MakeHotFixAbsClassFactory(mAppDomain));
-  LoadHotFixAssembly();
+  LoadHotFixAssembly(module);
   mNetWorkManager->Init(mAppDomain, methodName);
 }
 
-void MethodManager::LoadHotFixAssembly() {
-  std::string path = ModulePath(methodName, serverVersion);
-  std::unique_ptr<MemoryStream> stream = FileUtils::ReadFileByBytes(path);
-  if (!stream || stream->Length() == 0) {
-    throw runtime::ScriptError(runtime::ScriptErrorKind::kBadImage, "no module file at " + path);
+void MethodManager::LoadHotFixAssembly(const std::span<const uint8_t>* module) {
+  std::unique_ptr<MemoryStream> stream;
+  std::span<const uint8_t> image;
+  if (module != nullptr) {
+    image = *module;
+  } else {
+    std::string path = ModulePath(methodName, serverVersion);
+    stream = FileUtils::ReadFileByBytes(path);
+    if (!stream || stream->Length() == 0) {
+      throw runtime::ScriptError(runtime::ScriptErrorKind::kBadImage, "no module file at " + path);
+    }
+    image = stream->bytes();
   }
+  if (image.empty()) throw runtime::ScriptError(runtime::ScriptErrorKind::kBadImage, "empty module image");
   MonoAssembly* api = mAppDomain->LoadAssemblyFile(ApiAssemblyPath(), runtime::AssemblyRole::kApi);
-  MonoAssembly* module = nullptr;
-  try {
-    module = mAppDomain->LoadAssembly(stream->bytes(), methodName + ".dll", runtime::AssemblyRole::kScript);
-  } catch (...) {
-    stream.reset();
-    throw;
-  }
+  MonoAssembly* loaded = mAppDomain->LoadAssembly(image, methodName + ".dll", runtime::AssemblyRole::kScript);
   stream.reset();
   // Before any of its code runs: a module that needs API this shell lacks fails here, whole.
-  CheckModuleApi(mono_assembly_get_image(module), mono_assembly_get_image(api), methodName);
+  CheckModuleApi(mono_assembly_get_image(loaded), mono_assembly_get_image(api), methodName);
   InitializeScriptRuntime();
   OnHotFixLoaded();
 }

@@ -2,7 +2,8 @@
 // script module is loaded and the NetWorkManager of the HTTP message layer.
 //
 // Init(methodName, serverVersion) loads "<archive>/<client version>/<module>/method/<version>/
-// <module>.bytes" into a new domain (ShellApi.dll first), registers the call redirections, the
+// <module>.bytes" (util/module_layout.h; or the image the caller passes, read from that file and
+// checked by the caller) into a new domain (ShellApi.dll first), registers the call redirections, the
 // call bindings (the function SetCallBindings gave; the registry passes the app's down), the
 // delegate table and the six adapters, logs "Appdomain Loaded!" and initialises
 // the NetWorkManager. It returns at once when both names are non-empty and equal the stored ones.
@@ -19,7 +20,9 @@
 // read. DoCoroutine throws when there is no ClientApp component to host the routine.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "net/network_manager.h"
@@ -57,6 +60,9 @@ class MethodManager {
   void SetCallBindings(CallBindings bindings) { mCallBindings = bindings; }
 
   void Init(const std::string& methodName, const std::string& serverVersion);
+  // The same with the module image in memory (the bytes the caller has checked): the module file
+  // is not read. `module` is only read during the call.
+  void Init(const std::string& methodName, const std::string& serverVersion, std::span<const uint8_t> module);
   const std::string& GetMethodName() const { return methodName; }
   const std::string& GetServerVersion() const { return serverVersion; }
   // mNetWorkManager while a domain exists; null without one.
@@ -76,7 +82,8 @@ class MethodManager {
   static std::string ModulePath(const std::string& methodName, const std::string& serverVersion);
 
  private:
-  void LoadHotFixAssembly();
+  void InitWith(const std::string& methodName, const std::string& serverVersion, const std::span<const uint8_t>* module);
+  void LoadHotFixAssembly(const std::span<const uint8_t>* module);
   void InitializeScriptRuntime();
   void CLRRedirection();
   void DelegaterRegister();

@@ -107,6 +107,20 @@ TEST_F(MethodManagerTest, InitLoadsOnceAndReplacesOnANewVersion) {
   EXPECT_EQ(runtime::ScriptDomain::LiveCount(), 1);  // the replaced domain is gone
 }
 
+TEST_F(MethodManagerTest, AGivenImageIsLoadedAndTheStoredFileIsNotRead) {
+  // The caller has checked these bytes; a different file under the same version must not win.
+  Store("core_mod", "3", Fixture(1));
+  std::ifstream in(Fixture(2), std::ios::binary);
+  const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(image.empty());
+  manager_->Init("core_mod", "3", image);
+  EXPECT_EQ(CallProbe("Version"), "two");
+
+  manager_->ClearAppDomain();
+  manager_->Clear();
+  EXPECT_ANY_THROW(manager_->Init("core_mod", "4", std::span<const uint8_t>()));  // an empty image
+}
+
 TEST_F(MethodManagerTest, EmptyVersionAlwaysLoads) {
   Store("core_mod", "", Fixture(1));
   manager_->Init("core_mod", "");

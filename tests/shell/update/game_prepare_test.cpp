@@ -232,6 +232,38 @@ TEST_F(GamePrepareTest, NewVersionKeepsTheOldModuleFile) {
   EXPECT_EQ(ReadText(ArchiveDir() / "methodversion.xml"), VersionFile("2"));
 }
 
+// The server names the stored version: the module is fetched again only when the server's
+// SHA-256 for it differs from the one stored with it (the version was published again).
+struct SameVersionCase {
+  const char* name;
+  int storedSha, servedSha;  // module whose digest the version file carries; 0: no digest
+  int served;                // module the server has under version "1"
+  int downloads;
+};
+
+class SameVersionTest : public GamePrepareTest, public ::testing::WithParamInterface<SameVersionCase> {};
+
+TEST_P(SameVersionTest, FetchedAgainOnlyWhenItsDigestChanged) {
+  const SameVersionCase& c = GetParam();
+  const auto sha = [this](int m) {
+    return m == 0 ? std::string() : " sha256=\"" + UpdateModuleVerifier::Sha256Hex(modules_[m]) + "\"";
+  };
+  WriteText(ArchiveDir() / "methodversion.xml", VersionFile("1", sha(c.storedSha)));
+  WriteBytes(ArchiveDir() / "1" / "upd.bytes", modules_[1]);
+  Publish("1", modules_[c.served], sha(c.servedSha));
+  ForceInitModule();
+  ASSERT_TRUE(Started()) << ::testing::PrintToString(host_->Calls());
+  EXPECT_EQ(RequestsFor("upd.bytes"), c.downloads);
+  EXPECT_EQ(ReadBytes(ArchiveDir() / "1" / "upd.bytes"), modules_[c.downloads ? c.served : 1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Digests, SameVersionTest,
+                         ::testing::Values(SameVersionCase{"same_digest", 1, 1, 1, 0},
+                                           SameVersionCase{"published_again", 1, 2, 2, 1},
+                                           SameVersionCase{"stored_without_digest", 0, 2, 2, 1},
+                                           SameVersionCase{"server_without_digest", 1, 0, 2, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Each case ends in "OnUnityInitFailed" with the given reason, or starts the stored module.
 struct FailureCase {
   const char* name;
