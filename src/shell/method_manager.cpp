@@ -78,6 +78,7 @@ void MethodManager::Init(const std::string& name, const std::string& version, st
 
 void MethodManager::InitWith(const std::string& name, const std::string& version, const std::span<const uint8_t>* module) {
   if (!name.empty() && !version.empty() && name == methodName && version == serverVersion) return;
+  loaded_ = false;
   methodName = name;
   serverVersion = version;
   // Both names come from outside (host, version file) and become directories of the module path.
@@ -91,6 +92,7 @@ void MethodManager::InitWith(const std::string& name, const std::string& version
   SetHotFixAbsClassFactory(MakeHotFixAbsClassFactory(mAppDomain));
   LoadHotFixAssembly(module);
   mNetWorkManager->Init(mAppDomain, methodName);
+  loaded_ = true;
 }
 
 void MethodManager::LoadHotFixAssembly(const std::span<const uint8_t>* module) {
@@ -137,6 +139,7 @@ void MethodManager::OnHotFixLoaded() {
 }
 
 void MethodManager::ClearAppDomain() {
+  loaded_ = false;
   mAppDomain.reset();
   SetHotFixAbsClassFactory(nullptr);
 }
@@ -146,6 +149,7 @@ NetWorkManager* MethodManager::GetNetWrokManager() const { return mAppDomain ? m
 void MethodManager::Clear() {
   if (mAppDomain) mAppDomain->StopDebugService();
   mNetWorkManager->Clear();
+  loaded_ = false;
   methodName.clear();
   serverVersion.clear();
   if (auto* rt = runtime::ScriptRuntime::Get()) rt->CollectGarbage();

@@ -65,6 +65,11 @@ class MethodManager {
   void Init(const std::string& methodName, const std::string& serverVersion, std::span<const uint8_t> module);
   const std::string& GetMethodName() const { return methodName; }
   const std::string& GetServerVersion() const { return serverVersion; }
+  // True when the last Init loaded exactly this module name and version completely and no
+  // Clear or ClearAppDomain came after it (a failed load does not count).
+  bool IsLoaded(const std::string& name, const std::string& version) const {
+    return loaded_ && !name.empty() && !version.empty() && name == methodName && version == serverVersion;
+  }
   // mNetWorkManager while a domain exists; null without one.
   NetWorkManager* GetNetWrokManager() const;
   // Starts the enumerator as a routine of ClientApp::Singleton(); returns the engine's handle.
@@ -94,6 +99,7 @@ class MethodManager {
   std::string serverVersion;
   std::unique_ptr<NetWorkManager> mNetWorkManager;
   CallBindings mCallBindings = nullptr;
+  bool loaded_ = false;  // the names' module is loaded and registered (Loaded state)
 };
 
 }  // namespace hotshell
