@@ -64,6 +64,33 @@ class DomainScope {
 bool OnRuntimeThread();
 #define HOTSHELL_ASSERT_RUNTIME_THREAD() assert(::hotshell::runtime::OnRuntimeThread() && "script runtime used off the main thread")
 
+// Calls a direct entry point of domain's code: the thread's current domain is domain for the
+// call (switched only when it is another one), the call counts as script code on the stack, and a
+// managed exception the entry reports becomes ScriptException. The entry takes its arguments and
+// then the exception slot. Main thread.
+template <class R, class Fn, class... A>
+R CallEntry(MonoDomain* domain, Fn fn, A... args) {
+  HOTSHELL_ASSERT_RUNTIME_THREAD();
+  MonoDomain* previous = CurrentDomain();
+  assert(previous == mono_domain_get() && "domain switched outside SetCurrentDomain");
+  if (previous != domain) SetCurrentDomain(domain);
+  MonoException* exc = nullptr;
+  ScriptCallScope scope;
+  auto restore = [&] {
+    if (previous != domain && previous != nullptr) SetCurrentDomain(previous);
+  };
+  if constexpr (std::is_void_v<R>) {
+    fn(args..., &exc);
+    restore();
+    if (exc) ThrowScriptException(reinterpret_cast<MonoObject*>(exc));
+  } else {
+    R r = fn(args..., &exc);
+    restore();
+    if (exc) ThrowScriptException(reinterpret_cast<MonoObject*>(exc));
+    return r;
+  }
+}
+
 template <class Sig>
 class MethodThunk;
 
@@ -84,29 +111,9 @@ class MethodThunk<R(A...)> {
 
   explicit operator bool() const { return fn_ != nullptr; }
 
-  R operator()(MonoObject* self, A... args) const {
-    HOTSHELL_ASSERT_RUNTIME_THREAD();
-    MonoDomain* previous = CurrentDomain();
-    assert(previous == mono_domain_get() && "domain switched outside SetCurrentDomain");
-    if (previous != domain_) SetCurrentDomain(domain_);
-    MonoException* exc = nullptr;
-    ScriptCallScope scope;
-    if constexpr (std::is_void_v<R>) {
-      fn_(self, args..., &exc);
-      Restore(previous);
-      if (exc) ThrowScriptException(reinterpret_cast<MonoObject*>(exc));
-    } else {
-      R r = fn_(self, args..., &exc);
-      Restore(previous);
-      if (exc) ThrowScriptException(reinterpret_cast<MonoObject*>(exc));
-      return r;
-    }
-  }
+  R operator()(MonoObject* self, A... args) const { return CallEntry<R>(domain_, fn_, self, args...); }
 
  private:
-  void Restore(MonoDomain* previous) const {
-    if (previous != domain_ && previous != nullptr) SetCurrentDomain(previous);
-  }
   MonoDomain* domain_ = nullptr;
   Fn fn_ = nullptr;
 };
