@@ -35,8 +35,8 @@ std::string ExecutableDir() {
 
 MethodManager::MethodManager() : mNetWorkManager(std::make_unique<NetWorkManager>()) {
   // A failure while decoding or handling a typed HTTP answer goes to the host for this module.
-  mNetWorkManager->SetErrorReport([](const std::string& text) {
-    NativeInterface::CallClientFunc("OnUnityError", manager_calls::MethodName(MethodManager::Singleton()),
+  mNetWorkManager->SetErrorReport([this](const std::string& text) {
+    NativeInterface::CallClientFunc("OnUnityError", manager_calls::MethodName(this),
                                     std::vector<ClientFuncArg>{std::string("error"), text});
   });
 }

@@ -1,8 +1,13 @@
 // Content packing: writes one module version into a content tree as the update flow fetches it:
 //   <out>/<name>/<client>/method/<platform>/methodversion.xml
-//   <out>/<name>/<client>/method/<platform>/<version>/<name>.bytes      (+ ".sig" when signed)
-// The version file is <methodversion><version methodVersion="<version>" sha256="<hex>"/></methodversion>;
-// the signature is the raw 64-byte Ed25519 signature of the module bytes.
+//   <out>/<name>/<client>/method/<platform>/<version>/<name>.bytes
+// The version file is
+//   <methodversion><version methodVersion="<version>" sha256="<hex>" size="<bytes>"/></methodversion>
+// and, given a signing key, its "version" element also carries the signed metadata:
+//   issued="<unix seconds>" expires="<unix seconds>" signature="<Base64 Ed25519 signature>"
+// where the signature covers the module's claim (ModuleClaim::Canonical: name, client version,
+// version, SHA-256, size, issued, expires), so the signed file is bound to this module name,
+// client version and version, and goes stale at its expiry.
 //
 // Stateless functions, any thread. Failures throw std::runtime_error (unreadable module or key,
 // a key that is not Ed25519) or std::invalid_argument (a name, client, platform or version that
@@ -14,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/module_claim.h"
+
 namespace hotshell::tools {
 
 struct PackOptions {
@@ -24,16 +31,25 @@ struct PackOptions {
   std::string platform = "Android";
   std::filesystem::path out;           // content tree root
   std::filesystem::path signing_key;   // PEM Ed25519 private key; empty: no signature
+  int64_t issued = 0;                  // signing time, unix seconds; 0: now
+  int64_t valid_seconds = 90 * 86400;  // the signed metadata expires this long after `issued`
 };
 
 struct PackResult {
   std::filesystem::path version_file;
   std::filesystem::path module_file;
-  std::filesystem::path signature_file;  // empty when not signed
-  std::string sha256;                    // lower-case hex of the module bytes
+  std::string sha256;     // lower-case hex of the module bytes
+  std::string signature;  // Base64 signature of the claim; empty when not signed
+  int64_t issued = 0;     // signed only
+  int64_t expires = 0;    // signed only
 };
 
 PackResult PackModule(const PackOptions& options);
+
+// The Base64 Ed25519 signature of `claim`'s canonical text with a PEM private key.
+std::string SignClaim(const ModuleClaim& claim, const std::filesystem::path& private_key);
+// The version file that states `claim` (signed attributes when it carries a signature).
+std::string VersionFileText(const ModuleClaim& claim);
 
 // Writes a new Ed25519 private key as PEM to `path` (mode 0600) and returns the public key as
 // 64 hex digits, the form the build's module signing setting takes.
