@@ -149,6 +149,16 @@ public class TcpMessage
 
 // The TCP connection to the game server. One per process; script code reaches it through
 // Singleton. Callbacks run on the main thread.
+// Bounds: a received frame whose body is longer than 16 MiB (16,777,216 bytes) ends the
+// connection (logged once with its id and length) and the client reconnects. Received messages
+// wait for the frame loop in a queue of at most 32 MiB of frames; while it is full the client
+// stops reading, so the server is held back. Frames waiting to be sent are bounded by 32 MiB too:
+// SendMessage throws when that queue is full (a single frame always fits an empty queue).
+// A string field that is not valid UTF-8 arrives with U+FFFD in place of its bad bytes.
+// After a loss the client makes at most three attempts, 5 s apart, without blocking the frame
+// loop; a connection that ends before the server sent anything counts as a failed attempt; after
+// the third the host hears "NetError" once. A peer that stops answering is found by TCP keepalive
+// (about 45 s) and treated as a loss.
 public sealed class SocketClient : ShellHandle
 {
     private static SocketClient s_Instance;
