@@ -8,6 +8,7 @@
 #include "hotfix/bindings/main_thread_bindings.h"
 #include "hotfix/bindings/native_interface_bindings.h"
 #include "hotfix/bindings/net_bindings.h"
+#include "hotfix/bindings/protobuf_bindings.h"
 #include "hotfix/bindings/timer_bindings.h"
 #include "hotfix/bindings/ui_bindings.h"
 #include "hotfix/bindings/util_bindings.h"
@@ -25,6 +26,7 @@ void RegisterGeneratedCallBindings() {
   BindPathUtils();
   BindSocketClient();
   BindTcpMessages();
+  BindProtobufSerilizer();
   BindTimerManager();
   BindTimeLine();
   BindNetWorkManager();
@@ -36,6 +38,7 @@ void RegisterGeneratedCallBindings() {
   BindTools();
   BindClientVersion();
   BindGlobal();
+  BindJsonFormatter();
   BindClientMessageDisPatcher();
   BindMainThreadDispatcher();
 }
