@@ -14,6 +14,12 @@ public abstract class ProtoMessage : ShellHandle
         m_Handle = Create((int)kind);
     }
 
+    // An object for a native message that the shell already holds in `handle`.
+    internal ProtoMessage(long handle)
+    {
+        m_Handle = handle;
+    }
+
     ~ProtoMessage()
     {
         long handle = m_Handle;
@@ -25,6 +31,15 @@ public abstract class ProtoMessage : ShellHandle
     internal virtual void Flush()
     {
     }
+
+    // Brings the lists kept on this side up to date after the native message was decoded.
+    internal virtual void Pull()
+    {
+    }
+
+    // Copies of a decoded command's param elements, each in a handle of its own.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    internal static extern long[] ParamHandles(long handle);
 
     [MethodImpl(MethodImplOptions.InternalCall)]
     private static extern long Create(int kind);
@@ -77,6 +92,10 @@ public sealed class Param : ProtoMessage
     {
     }
 
+    internal Param(long handle) : base(handle)
+    {
+    }
+
     public string key { get { return GetText(m_Handle, 1); } set { SetText(m_Handle, 1, value); } }
     public string val { get { return GetText(m_Handle, 2); } set { SetText(m_Handle, 2, value); } }
 }
@@ -98,6 +117,12 @@ public sealed class CSCommandMessage : ProtoMessage
         long[] handles = new long[m_Params.Count];
         for (int i = 0; i < handles.Length; ++i) handles[i] = m_Params[i] == null ? 0 : m_Params[i].m_Handle;
         SetParams(m_Handle, handles);
+    }
+
+    internal override void Pull()
+    {
+        m_Params.Clear();
+        foreach (long handle in ParamHandles(m_Handle)) m_Params.Add(new Param(handle));
     }
 }
 

@@ -41,7 +41,6 @@ class ProtobufSerilizer {
   // part); false when `text` was valid and is unchanged.
   static bool RepairUtf8(std::string& text);
 
- private:
   // Decodes into `into` and repairs its strings; logs "DeSerialize Failed: " and returns false
   // on failure.
   static bool Parse(google::protobuf::Message& into, std::span<const uint8_t> msg);
