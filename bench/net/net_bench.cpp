@@ -31,7 +31,7 @@
 
 #include <mono/metadata/class.h>
 
-#include "game_server_process.h"
+#include "support/game_server_process.h"
 #include "hotfix/bindings/call_bindings.h"
 #include "net/frame_format.h"
 #include "net/frame_reader.h"
