@@ -8,9 +8,9 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "support/files.h"
 namespace hotshell {
 namespace {
 
@@ -37,10 +37,7 @@ PlayerRun RunPlayer(const std::string& args) {
 
 bool Has(const PlayerRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::ReadText;
 
 TEST(DemoRunTest, DownloadsThenStartsTheStoredModule) {
   const fs::path data = fs::path(::testing::TempDir()) / ("demo_run_" + std::to_string(::getpid()));
