@@ -68,9 +68,7 @@ int64_t Create(int32_t kind) {
 // was found unreachable: the box is deleted on the main loop.
 void Release(int64_t handle) {
   auto* box = reinterpret_cast<MessageBox*>(static_cast<intptr_t>(handle));
-  if (engine::MainThreadDispatcher* dispatcher = engine::MainThreadDispatcher::Current()) {
-    dispatcher->Enqueue([box] { delete box; });
-  } else {
+  if (!engine::MainThreadDispatcher::PostToCurrent([box] { delete box; })) {
     delete box;  // no frame loop any more
   }
 }
