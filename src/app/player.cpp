@@ -6,6 +6,7 @@
 
 #include "hotfix/bindings/call_bindings.h"
 #include "platform/engine/app_paths.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/runtime/script_runtime.h"
 #include "platform/host/host_bridge.h"
 #include "shell/client_app.h"
@@ -21,6 +22,9 @@ void RegisterPlayerScenes(engine::Engine& engine, UpdateObserver* observer) {
     // The dispatcher is created first: the update flow reads its Singleton when it is created.
     e.CreateObject(host::HostBridge::ReceiverObjectName())->AddComponent<ClientMessageDisPatcher>();
     e.CreateObject("GamePrepare")->AddComponent<GamePrepare>()->SetObserver(observer);
+    engine::SceneObject* events = e.CreateObject("EventSystem");
+    events->SetSurvivesSceneLoad();
+    events->AddComponent<engine::EventSystem>();
   });
   engine.scenes().Register("Start", [](engine::Engine& e) { e.CreateObject("ClientApp")->AddComponent<ClientApp>(); });
 }
@@ -43,6 +47,10 @@ void Player::Setup() {
     }
     window_ = std::make_unique<engine::Window>(*engine_);
     if (!options_.screenshot.empty()) window_->ScreenshotAtFrame(options_.frames, options_.screenshot);
+  }
+  if (!options_.input.empty()) {
+    input_ = std::make_unique<engine::InputScript>(engine::InputScript::ParseSteps(options_.input));
+    input_->Attach(*engine_);
   }
   // The execution mode is fixed when the script runtime starts, before any module loads.
   if (options_.interpreter) runtime::ScriptRuntime::Init(MethodManager::InterpreterRuntimeOptions());
@@ -113,6 +121,7 @@ int64_t Player::RunLoop() {
 void Player::Cleanup() {
   if (cleaned_up_ || !engine_) return;
   cleaned_up_ = true;
+  input_.reset();
   window_.reset();
   engine_->Shutdown();
   if (main_job_) {

@@ -5,6 +5,8 @@
 // without --module;
 // RunLoop ticks the frame loop until the frame or time limit or RequestQuit; Cleanup raises the
 // application quit, destroys every object and detaches the host.
+// "_Prepare" also holds the UI event system (it survives scene loads), which turns the window's
+// or the scripted input's (--input) pointer events into UI events for the canvases of every scene.
 // Scene "Start" holds the ClientApp root component. Both scenes are registered by
 // RegisterPlayerScenes, which later parts of the shell extend.
 // Owned by main(); main thread. Failures in Setup and Start pass on as exceptions.
@@ -16,6 +18,7 @@
 #include "app/player_options.h"
 #include "app/transcript.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input_script.h"
 #include "platform/window/window.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/jni_host.h"
@@ -49,6 +52,7 @@ class Player {
   std::shared_ptr<engine::Clock> clock_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Window> window_;  // --window; destroyed before the engine
+  std::unique_ptr<engine::InputScript> input_;  // --input; destroyed before the engine
   std::unique_ptr<Transcript> transcript_;
   std::shared_ptr<host::DesktopHost> desktop_;
   std::shared_ptr<host::JniHost> jni_;

@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/engine/input_script.h"
+
 namespace hotshell::app {
 
 namespace {
@@ -81,6 +83,19 @@ const std::vector<PlayerOptionRow>& PlayerOptionTable() {
        [](PlayerOptions& o, const std::string& v) {
          o.screenshot = NonEmpty(v, "screenshot");
          o.window = true;
+       }},
+      {"input", "EVENTS",
+       "scripted pointer input, e.g. \"down 640,360 @30; up @100\": VERB [X,Y] [left|right|middle|#FINGER] @FRAME,\n"
+       "                          verbs down move up wheel touch-down touch-move touch-up pause resume focus blur,\n"
+       "                          canvas pixels from the bottom-left corner, frames from 1",
+       false,
+       [](PlayerOptions& o, const std::string& v) {
+         try {
+           engine::InputScript::ParseSteps(v);
+         } catch (const std::invalid_argument& e) {
+           throw OptionError(std::string("--input: ") + e.what());
+         }
+         o.input = v;
        }},
       {"content", "URL|DIR", "content server base URL, or a directory served on 127.0.0.1 by the embedded server", false,
        [](PlayerOptions& o, const std::string& v) { o.content = NonEmpty(v, "content"); }},

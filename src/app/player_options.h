@@ -34,6 +34,7 @@ struct PlayerOptions {
   bool interpreter = false;  // script code runs in the interpreter (no generated code)
   bool window = false;       // open a window and draw the UI every frame (else headless)
   std::string screenshot;    // PNG of the last frame (--frames N); implies a window
+  std::string input;         // scripted input events (engine/input_script.h syntax); "" none
   bool help = false;
   // The main job (app/main_job.h): content source, game server, demo run.
   std::string content;     // base URL, or a directory served by the embedded content server

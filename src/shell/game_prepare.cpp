@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hotfix/module_api_check.h"
 #include "shell/method_manager.h"
 #include "logging/log_utils.h"
 #include "platform/engine/engine.h"
@@ -417,6 +418,11 @@ void GamePrepare::OnUpdateSuccessed(const std::string& serverVersion, std::uniqu
       methods->Init(mStrMethodName, serverVersion, verified->bytes());
     }
     engine().scenes().LoadScene(std::string(Global::strStartSceneName));
+  } catch (const ModuleApiMismatch& e) {
+    // The module needs API this shell lacks: the host learns which versions and member.
+    LogUtils::LogException(e);
+    OnUpdateFailed(UpdateFaildType::exception_error, e.what());
+    return;
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     OnUpdateFailed(UpdateFaildType::exception_error, "");

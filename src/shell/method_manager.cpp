@@ -10,6 +10,7 @@
 #include "hotfix/hot_fix_abs_class.h"
 #include "hotfix/hot_fix_abs_class_adapter.h"
 #include "hotfix/log_clr_redirection.h"
+#include "hotfix/module_api_check.h"
 #include "logging/log_utils.h"
 #include "shell/client_version.h"
 #include "shell/manager_calls_internal.h"
@@ -108,9 +109,11 @@ void MethodManager::LoadHotFixAssembly(const std::span<const uint8_t>* module) {
     image = stream->bytes();
   }
   if (image.empty()) throw runtime::ScriptError(runtime::ScriptErrorKind::kBadImage, "empty module image");
-  mAppDomain->LoadAssemblyFile(ApiAssemblyPath(), runtime::AssemblyRole::kApi);
-  mAppDomain->LoadAssembly(image, methodName + ".dll", runtime::AssemblyRole::kScript);
+  MonoAssembly* api = mAppDomain->LoadAssemblyFile(ApiAssemblyPath(), runtime::AssemblyRole::kApi);
+  MonoAssembly* loaded = mAppDomain->LoadAssembly(image, methodName + ".dll", runtime::AssemblyRole::kScript);
   stream.reset();
+  // Before any of its code runs: a module that needs API this shell lacks fails here, whole.
+  CheckModuleApi(mono_assembly_get_image(loaded), mono_assembly_get_image(api), methodName);
   InitializeScriptRuntime();
   OnHotFixLoaded();
 }

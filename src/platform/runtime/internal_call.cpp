@@ -1,5 +1,6 @@
 #include "platform/runtime/internal_call.h"
 
+#include <set>
 #include <stdexcept>
 
 #include <mono/metadata/exception.h>
@@ -31,10 +32,22 @@ void Raise(ScriptErrorKind kind, const char* message) {
   mono_runtime_set_pending_exception(exc, 1);
 }
 
+std::set<std::string>& Registered() {
+  static auto* names = new std::set<std::string>();  // main thread only, see the header
+  return *names;
+}
+
 }  // namespace
 
 void RegisterInternalCalls(std::initializer_list<InternalCall> calls) {
-  for (const InternalCall& c : calls) mono_add_internal_call(c.name, c.entry);
+  for (const InternalCall& c : calls) {
+    mono_add_internal_call(c.name, c.entry);
+    Registered().insert(c.name);
+  }
+}
+
+std::vector<std::string> RegisteredInternalCallNames() {
+  return std::vector<std::string>(Registered().begin(), Registered().end());
 }
 
 void RaiseCurrentExceptionInScript() noexcept {
