@@ -12,10 +12,23 @@
 #include "shell/client_app.h"
 #include "shell/client_message_dis_patcher.h"
 #include "shell/game_prepare.h"
+#include "shell/module_reload.h"
+#include "build_config.h"
 #include "shell/method_manager.h"
 #include "shell/single_manager.h"
 
 namespace hotshell::app {
+namespace {
+
+// The host's request to start a module: {"funName":"ForceInit","methodName":NAME}.
+std::string ForceInitMessage(const std::string& module) {
+  nlohmann::ordered_json force_init;
+  force_init["funName"] = "ForceInit";
+  force_init["methodName"] = module;
+  return force_init.dump();
+}
+
+}  // namespace
 
 void RegisterPlayerScenes(engine::Engine& engine, UpdateObserver* observer) {
   engine.scenes().Register("_Prepare", [observer](engine::Engine& e) {
@@ -73,6 +86,14 @@ void Player::Setup() {
   }
   main_job_->Attach(*engine_);
   RegisterPlayerScenes(*engine_, main_job_.get());
+  if (options_.watch) {
+    if (!build::kDevelopmentBuild) throw OptionError("--watch needs a development build (the debug preset)");
+    if (options_.module.empty() || main_job_->contentDir().empty()) {
+      throw OptionError("--watch needs --module NAME and --content DIR (a directory, not a URL)");
+    }
+    watcher_ = std::make_unique<ModuleWatcher>(main_job_->contentDir(), options_.module, [this] { ReloadModule(); });
+    engine_->AddFrameHook(engine::FrameStage::Input, [this] { watcher_->Poll(); });
+  }
 }
 
 void Player::DeliverToShell(const std::string& message) {
@@ -87,10 +108,7 @@ void Player::DeliverToShell(const std::string& message) {
 void Player::Start() {
   engine_->scenes().LoadSceneImmediately("_Prepare");
   if (!options_.module.empty()) {
-    nlohmann::ordered_json force_init;
-    force_init["funName"] = "ForceInit";
-    force_init["methodName"] = options_.module;
-    DeliverToShell(force_init.dump());
+    DeliverToShell(ForceInitMessage(options_.module));
   }
   if (options_.module.empty() || options_.sendAtStart) {
     for (const auto& message : options_.sends) DeliverToShell(message);
@@ -98,6 +116,14 @@ void Player::Start() {
   }
   heldSends_ = options_.sends;
   if (!heldSends_.empty()) engine_->AddFrameHook(engine::FrameStage::EndOfFrame, [this] { DeliverHeldSends(); });
+}
+
+void Player::ReloadModule() {
+  std::printf("[watch] new build of %s: reloading it in place\n", options_.module.c_str());
+  std::fflush(stdout);
+  main_job_->OnModuleReloading();
+  PrepareModuleReload(*engine_, main_job_.get());
+  DeliverToShell(ForceInitMessage(options_.module));
 }
 
 void Player::DeliverHeldSends() {

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/main_job.h"
+#include "app/module_watcher.h"
 #include "app/player_options.h"
 #include "app/transcript.h"
 #include "platform/engine/engine.h"
@@ -38,8 +39,12 @@ class Player {
   void Start();
   int64_t RunLoop();
   void Cleanup();
+  // What --watch does on a new build: the running module is replaced in place (its root class
+  // destroyed, the new one fetched, checked and started through a new update flow).
+  void ReloadModule();
 
   engine::Engine& engine() { return *engine_; }
+  MainJob& mainJob() { return *main_job_; }
   // The desktop host, or null with --host jni.
   host::DesktopHost* desktopHost() const { return desktop_.get(); }
 
@@ -58,6 +63,7 @@ class Player {
   std::shared_ptr<host::JniHost> jni_;
   bool cleaned_up_ = false;
   std::vector<std::string> heldSends_;
+  std::unique_ptr<ModuleWatcher> watcher_;
   std::unique_ptr<MainJob> main_job_;  // content, game server, HTTP client, progress and summary
 };
 

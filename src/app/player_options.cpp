@@ -109,6 +109,9 @@ const std::vector<PlayerOptionRow>& PlayerOptionTable() {
        }},
       {"demo", "", "the sample module against the embedded servers and the built content tree, 15 seconds", false,
        [](PlayerOptions& o, const std::string&) { o.demo = true; }},
+      {"watch", "",
+       "development builds: replace the running module in place when a new build of it is packed into --content DIR",
+       false, [](PlayerOptions& o, const std::string&) { o.watch = true; }},
       {"help", "", "print this help", false, [](PlayerOptions& o, const std::string&) { o.help = true; }},
   };
   return table;

@@ -31,6 +31,7 @@ struct PlayerOptions {
   std::string transcript;             // file for the host traffic; "" writes none
   std::vector<std::string> sends;     // host messages to deliver once the module has started, in order
   bool sendAtStart = false;           // deliver the sends right after start-up instead
+  bool watch = false;  // development builds: reload the module in place when --content DIR gets a new build
   bool interpreter = false;  // script code runs in the interpreter (no generated code)
   bool window = false;       // open a window and draw the UI every frame (else headless)
   std::string screenshot;    // PNG of the last frame (--frames N); implies a window

@@ -5,6 +5,7 @@
 #include "hotfix/bindings/download_bindings.h"
 #include "hotfix/bindings/hot_fix_abs_class_bindings.h"
 #include "hotfix/bindings/http_message_bindings.h"
+#include "hotfix/bindings/main_thread_bindings.h"
 #include "hotfix/bindings/native_interface_bindings.h"
 #include "hotfix/bindings/net_bindings.h"
 #include "hotfix/bindings/protobuf_bindings.h"
@@ -39,6 +40,7 @@ void RegisterGeneratedCallBindings() {
   BindGlobal();
   BindJsonFormatter();
   BindClientMessageDisPatcher();
+  BindMainThreadDispatcher();
 }
 
 }  // namespace hotshell
