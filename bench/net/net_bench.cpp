@@ -170,8 +170,10 @@ void BM_ClientIdleToWire(benchmark::State& state) {
   std::vector<double> samples;
   for (auto _ : state) {
     // Let the send thread go idle (past its short look for a next frame) before each send; only
-    // the send itself is timed.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // the send itself is timed. This thread spins meanwhile instead of sleeping, so that its own
+    // wake-up (as in the ping-pong, which never sleeps) is not part of the figure.
+    for (auto until = Clock::now() + std::chrono::milliseconds(1); Clock::now() < until;) {
+    }
     auto start = Clock::now();
     rig.client.SendMessage(message);
     if (!ReadFrame(peer, frame)) return state.SkipWithError("read failed");
