@@ -680,19 +680,15 @@ void SocketClient::CallClientNetError() {
 
 void SocketClient::QueueOnMainLoop(Action action, Guard guard) {
   if (!action) return;  // an absent callback is skipped
-  engine::MainThreadDispatcher* dispatcher = engine::MainThreadDispatcher::Current();
-  if (dispatcher == nullptr) {
-    LogUtils::LogError("SocketClient: no main-thread dispatcher; a queued action is dropped");
-    return;
-  }
   std::weak_ptr<std::atomic<uint64_t>> life = mCloseCount;
   uint64_t closes = mCloseCount->load();
-  dispatcher->Enqueue([life, closes, guard, action = std::move(action)] {
+  const bool queued = engine::MainThreadDispatcher::PostToCurrent([life, closes, guard, action = std::move(action)] {
     auto alive = life.lock();
     if (!alive) return;
     if (guard == Guard::kUnlessClosed && alive->load() != closes) return;
     action();
   });
+  if (!queued) LogUtils::LogError("SocketClient: no main-thread dispatcher; a queued action is dropped");
 }
 
 void SocketClient::CloseConnection(Wait wait) {

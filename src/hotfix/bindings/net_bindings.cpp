@@ -98,18 +98,14 @@ void DeleteReleasedBoxes() {
 // boxes released until it runs (a stream of received messages releases many per frame).
 void Release(int64_t handle) {
   auto* box = reinterpret_cast<MessageBox*>(static_cast<intptr_t>(handle));
-  engine::MainThreadDispatcher* dispatcher = engine::MainThreadDispatcher::Current();
-  if (dispatcher == nullptr) {
-    delete box;  // no frame loop any more
-    return;
-  }
   bool first;
   {
     std::lock_guard<std::mutex> guard(Released().lock);
     first = Released().boxes.empty();
     Released().boxes.push_back(box);
   }
-  if (first) dispatcher->Enqueue(&DeleteReleasedBoxes);
+  // PostToCurrent refuses when there is no frame loop (any more): nothing would drain the list.
+  if (first && !engine::MainThreadDispatcher::PostToCurrent(&DeleteReleasedBoxes)) DeleteReleasedBoxes();
 }
 
 int64_t GetNumber(int64_t handle, int32_t number) {
