@@ -6,6 +6,7 @@
 #include "hotfix/bindings/hot_fix_abs_class_bindings.h"
 #include "hotfix/bindings/http_message_bindings.h"
 #include "hotfix/bindings/main_thread_bindings.h"
+#include "hotfix/bindings/scene_bindings.h"
 #include "hotfix/bindings/native_interface_bindings.h"
 #include "hotfix/bindings/net_bindings.h"
 #include "hotfix/bindings/protobuf_bindings.h"
@@ -41,6 +42,7 @@ void RegisterGeneratedCallBindings() {
   BindJsonFormatter();
   BindClientMessageDisPatcher();
   BindMainThreadDispatcher();
+  BindScene();
 }
 
 }  // namespace hotshell
