@@ -131,16 +131,6 @@ public sealed partial class Coroutine
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern void Stop(long host, string kind, long routine);
 }
 
-// The component that hosts a script class (HotFixAbsClass) on a scene object.
-public sealed class BaseBehaviour : Component
-{
-    private BaseBehaviour() { }
-    // The script object it hosts, or null.
-    public HotFixAbsClass hotFixClass { get { return GetHotFixClass(m_Handle); } }
-
-    [MethodImpl(MethodImplOptions.InternalCall)] private static extern HotFixAbsClass GetHotFixClass(long id);
-}
-
 // Text alignment in its rect.
 public enum TextAnchor
 {

@@ -214,12 +214,6 @@ int64_t AddBehaviourNamed(int64_t id, MonoString* class_name) {
   o.AddComponent<BaseBehaviour>(record);
   return id;
 }
-MonoObject* GetHotFixClass(int64_t id) {
-  HotFixAbsClass* script = ComponentOf<BaseBehaviour>(id, "BaseBehaviour").HotFixClass();
-  auto* side = dynamic_cast<runtime::ShellSideObject*>(script);
-  return side ? side->Instance() : nullptr;
-}
-
 // ---- Component, routines ---------------------------------------------------------------------
 
 int64_t Owner(int64_t id, MonoString* kind) { return IdOf(ComponentOfKind(id, kind).gameObject()); }
@@ -465,7 +459,6 @@ void BindScene() {
       BindMain<&AddByKind>("SceneObject::AddByKind"),
       BindMain<&HasKind>("SceneObject::HasKind"),
       BindMain<&AddBehaviourNamed>("SceneObject::AddBehaviour(long,string)"),
-      BindMain<&GetHotFixClass>("BaseBehaviour::GetHotFixClass"),
       BindMain<&Owner>("Component::Owner"),
       BindMain<&GetEnabled>("Component::GetEnabled"),
       BindMain<&SetEnabled>("Component::SetEnabled"),
