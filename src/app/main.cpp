@@ -25,11 +25,11 @@ int main(int argc, char** argv) {
   auto options = hotshell::app::ParsePlayerOptions(args, &error);
   if (!options) {
     std::fprintf(stderr, "hotshell-player: %s (see --help)\n", error.c_str());
-    return 2;
+    return hotshell::app::kExitBadOptions;
   }
   if (options->help) {
     std::fputs(hotshell::app::PlayerUsage().c_str(), stdout);
-    return 0;
+    return hotshell::app::kExitOk;
   }
   try {
     hotshell::app::Player player(std::move(*options));
@@ -41,15 +41,16 @@ int main(int argc, char** argv) {
     player.RunLoop();
     g_running.store(nullptr);
     player.Cleanup();
+    return player.ExitCode();
   } catch (const hotshell::app::OptionError& e) {
     // Options that only fail together (found at setup) are bad options too.
     g_running.store(nullptr);
     std::fprintf(stderr, "hotshell-player: %s (see --help)\n", e.what());
-    return 2;
+    return hotshell::app::kExitBadOptions;
   } catch (const std::exception& e) {
     g_running.store(nullptr);
     std::fprintf(stderr, "hotshell-player: %s\n", e.what());
-    return 1;
+    return hotshell::app::kExitFailed;
   }
   return 0;
 }

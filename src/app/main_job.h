@@ -58,6 +58,8 @@ class MainJob final : public UpdateObserver {
   std::string Summary(const host::DesktopHost* host) const;
 
   const std::string& contentUrl() const { return contentUrl_; }
+  // An update ran and failed (the host got "OnUnityInitFailed").
+  bool UpdateFailed() const { return outcome_ && !outcome_->succeeded; }
 
  private:
   void StartGameServer();

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hotfix/method_manager.h"
+#include "hotfix/script_faults.h"
 #include "platform/engine/app_paths.h"
 #include "platform/runtime/script_runtime.h"
 #include "platform/host/host_bridge.h"
@@ -96,6 +97,9 @@ void Player::Cleanup() {
   cleaned_up_ = true;
   window_.reset();
   engine_->Shutdown();
+  ScriptFaults::Flush();  // repeats still counted go to the log before the summary
+  if (ScriptFaults::Count() > 0) exitCode_ = kExitModuleError;
+  if (main_job_ && main_job_->UpdateFailed()) exitCode_ = kExitUpdateFailed;
   if (main_job_) {
     std::fputs(main_job_->Summary(desktop_.get()).c_str(), stdout);
     main_job_->Detach();

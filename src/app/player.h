@@ -6,6 +6,12 @@
 // Scene "Start" holds the ClientApp root component. Both scenes are registered by
 // RegisterPlayerScenes, which later parts of the shell extend.
 // Owned by main(); main thread. Failures in Setup and Start pass on as exceptions.
+//
+// Exit codes of hotshell-player (ExitCode() gives the last two; main() the others):
+//   0 the run ended normally; 1 the player failed (an error at setup or in the loop);
+//   2 bad options; 3 the update failed (the host got "OnUnityInitFailed"); 4 the module reported
+//   an error (a failure of script code that the shell caught, or script code called
+//   LogUtils.LogError / LogException); 128+N ended by signal N (130 SIGINT, 143 SIGTERM).
 #pragma once
 
 #include <memory>
@@ -23,6 +29,14 @@ namespace hotshell::app {
 // Registers "_Prepare" and "Start" on the engine. `observer` (may be null) watches the update.
 void RegisterPlayerScenes(engine::Engine& engine, UpdateObserver* observer = nullptr);
 
+enum PlayerExit : int {
+  kExitOk = 0,
+  kExitFailed = 1,
+  kExitBadOptions = 2,
+  kExitUpdateFailed = 3,
+  kExitModuleError = 4,
+};
+
 class Player {
  public:
   // The clock defaults to a steady clock (paced frames); tests pass a manual one.
@@ -33,6 +47,8 @@ class Player {
   void Start();
   int64_t RunLoop();
   void Cleanup();
+  // After Cleanup: kExitUpdateFailed, kExitModuleError or kExitOk, in that order of precedence.
+  int ExitCode() const { return exitCode_; }
 
   engine::Engine& engine() { return *engine_; }
   // The desktop host, or null with --host jni.
@@ -49,6 +65,7 @@ class Player {
   std::shared_ptr<host::DesktopHost> desktop_;
   std::shared_ptr<host::JniHost> jni_;
   bool cleaned_up_ = false;
+  int exitCode_ = kExitOk;
   std::unique_ptr<MainJob> main_job_;  // content, game server, HTTP client, progress and summary
 };
 

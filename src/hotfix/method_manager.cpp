@@ -58,6 +58,8 @@ std::string MethodManager::ModulePath(const std::string& name, const std::string
       {PathUtils::CombinePath({PathUtils::ArchivePath(), client, name, "method", version, name}), ".bytes"});
 }
 
+std::string MethodManager::SymbolsPath(const std::string& modulePath) { return modulePath + ".mdb"; }
+
 void MethodManager::Init(const std::string& name, const std::string& version) {
   if (!name.empty() && !version.empty() && name == methodName && version == serverVersion) return;
   methodName = name;
@@ -82,8 +84,11 @@ void MethodManager::LoadHotFixAssembly() {
     throw runtime::ScriptError(runtime::ScriptErrorKind::kBadImage, "no module file at " + path);
   }
   mAppDomain->LoadAssemblyFile(ApiAssemblyPath(), runtime::AssemblyRole::kApi);
+  // The module's debug symbols, when the update flow stored them beside it (SymbolsPath).
+  std::unique_ptr<MemoryStream> symbols = FileUtils::ReadFileByBytesFromLocal(SymbolsPath(path));
   try {
-    mAppDomain->LoadAssembly(stream->bytes(), methodName + ".dll", runtime::AssemblyRole::kScript);
+    mAppDomain->LoadAssembly(stream->bytes(), methodName + ".dll", runtime::AssemblyRole::kScript,
+                             symbols ? std::span<const uint8_t>(symbols->bytes()) : std::span<const uint8_t>());
   } catch (...) {
     stream.reset();
     throw;

@@ -68,6 +68,9 @@ class MethodManager {
 
   // Path of the module file of that name and version under the archive directory.
   static std::string ModulePath(const std::string& methodName, const std::string& serverVersion);
+  // The module's debug symbols beside it ("<module>.bytes.mdb"); loaded with the module when
+  // present.
+  static std::string SymbolsPath(const std::string& modulePath);
 
  private:
   void LoadHotFixAssembly();

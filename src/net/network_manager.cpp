@@ -8,6 +8,7 @@
 #include "shell/manager_calls_internal.h"
 #include "logging/log_utils.h"
 #include "net/script_json_reader.h"
+#include "platform/engine/engine.h"
 #include "platform/http/http_client.h"
 #include "platform/runtime/marshal.h"
 #include "shell/native_interface.h"
@@ -156,8 +157,8 @@ void NetWorkManager::DispatchMessage(http::HttpRequest& request, const http::Htt
     }
     const bool result = handler ? handler->Process(request, data.Get()) : true;
     if (callBack) callBack(result);
-  } catch (const std::exception& e) {
-    LogUtils::LogException(e);
+  } catch (...) {
+    engine::Engine::ReportFailure("HTTP message " + msgType, std::current_exception());
     NativeInterface::CallClientFunc(
         "OnUnityError", manager_calls::MethodName(MethodManager::Singleton()),
         std::vector<ClientFuncArg>{std::string("error"), "network error! msg type is " + msgType});

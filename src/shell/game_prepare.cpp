@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "build_config.h"
 #include "hotfix/method_manager.h"
 #include "logging/log_utils.h"
 #include "platform/engine/engine.h"
@@ -30,6 +31,8 @@ namespace {
 
 constexpr int kTweenCapacity = 256;
 constexpr std::string_view kSignatureSuffix = ".sig";
+// The module's debug symbols beside it on the server (MethodManager::SymbolsPath when stored).
+constexpr std::string_view kSymbolsSuffix = ".mdb";
 
 // The "version" element of a version file, when the file has one.
 std::optional<XmlElement> VersionElement(const std::optional<XmlElement>& root) {
@@ -177,6 +180,10 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
     }
     server = Text(version->Attribute("methodVersion"));
     sha256 = version->Attribute("sha256");
+    symbolsSha256_.reset();
+    if (build::kDevelopmentBuild || Text(version->Attribute("symbolsInRelease")) == "true") {
+      symbolsSha256_ = version->Attribute("symbolsSha256");
+    }
     if (!NeedUpdate(server)) {
       OnUpdateSuccessed(server);
       return;
@@ -189,6 +196,7 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
     const std::string file = mStrMethodName + std::string(Global::strHotFixFileSuffix);
     moduleUrl = PathUtils::CombinePath({baseUrl_, mStrMethodName, Text(ClientVersion::GetClientVersion()),
                                         Global::strMethod, Tools::GetPlatformDefines(), server, file});
+    moduleUrl_ = moduleUrl;
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     OnUpdateFailed(UpdateFaildType::versionfile_error, url);
@@ -255,7 +263,41 @@ void GamePrepare::StoreModule(const std::string& server, const Bytes& versionByt
     return;
   }
   source_ = UpdateOutcome::Source::kDownloaded;
-  OnUpdateSuccessed(server);
+  FetchSymbolsThenStart(server);
+}
+
+void GamePrepare::FetchSymbolsThenStart(const std::string& server) {
+  const std::string target = MethodManager::SymbolsPath(LocalModuleFile(server));
+  // Symbols of an earlier store of this version never pair with the module stored now.
+  if (FileUtils::ReadFileByBytesFromLocal(target)) FileUtils::FileDelete(target);
+  if (!symbolsSha256_) {
+    OnUpdateSuccessed(server);
+    return;
+  }
+  try {
+    Download(
+        moduleUrl_ + std::string(kSymbolsSuffix),
+        [this, server, target, sha256 = *symbolsSha256_](const std::string& u, const Bytes& symbols) {
+          if (auto why = UpdateModuleVerifier::CheckDigest(std::span<const std::uint8_t>(symbols), sha256)) {
+            LogUtils::LogError("module symbols rejected: " + *why + " (" + u + ")");
+          } else {
+            try {
+              FileUtils::WriteAllBytes(target, std::span<const std::uint8_t>(symbols));
+            } catch (const std::exception& e) {
+              LogUtils::LogException(e);
+            }
+          }
+          OnUpdateSuccessed(server);
+        },
+        [this, server](const std::string& u) {
+          LogUtils::LogError("module symbols not fetched: " + u);
+          OnUpdateSuccessed(server);
+        },
+        false);
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+    OnUpdateSuccessed(server);
+  }
 }
 
 bool GamePrepare::NeedUpdate(const std::string& strServerVersion) {

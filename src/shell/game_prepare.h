@@ -13,6 +13,12 @@
 // checked before it is stored, and the stored module again before it is loaded
 // (UpdateModuleVerifier: sha256 attribute of the "version" element, and a detached Ed25519
 // signature "<module>.bytes.sig" when the build carries a signing key).
+// Debug symbols: when the version element names them (symbolsSha256="<hex>") and the build wants
+// them (development builds always; release builds when the element says symbolsInRelease=
+// "true"), "<module>.bytes.mdb" is fetched from beside the module after it was stored, checked
+// against that digest and stored beside it, so the module loads with file:line in its stacks.
+// Symbols that cannot be fetched or do not match are logged and left out; the module starts
+// without them.
 //
 // Owner: the engine (a component of the "_Prepare" scene). Thread: main thread; download
 // handlers run from the HTTP client's poll. mIsUpdateing guards against overlapping requests
@@ -67,6 +73,7 @@ class GamePrepare : public engine::Component {
   void OnModule(const std::string& url, const std::string& server, const Bytes& versionBytes,
                 const std::optional<std::string>& sha256, const Bytes& module);
   void StoreModule(const std::string& server, const Bytes& versionBytes, const Bytes& module, const Bytes* signature);
+  void FetchSymbolsThenStart(const std::string& server);
   bool NeedUpdate(const std::string& strServerVersion);
   bool localHasFile(int type, std::string& version);
   void OnUpdateSuccessed(const std::string& serverVersion);
@@ -88,6 +95,9 @@ class GamePrepare : public engine::Component {
   std::shared_ptr<void> alive_ = std::make_shared<int>(0);
   UpdateOutcome::Source source_ = UpdateOutcome::Source::kStored;
   std::string fallbackReason_;
+  // From the version file being applied: the module's URL and its symbols' digest, if any.
+  std::string moduleUrl_;
+  std::optional<std::string> symbolsSha256_;
   UpdateObserver* observer_ = nullptr;
   UpdateModuleVerifier verifier_ = UpdateModuleVerifier::ForBuild();
 };

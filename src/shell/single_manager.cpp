@@ -2,7 +2,9 @@
 
 #include "assets/r_asset_map.h"
 #include "hotfix/method_manager.h"
+#include "hotfix/script_faults.h"
 #include "net/socket_client.h"
+#include "platform/engine/engine.h"
 #include "shell/down_load_manager.h"
 #include "shell/game_config.h"
 #include "timers/timer_manager.h"
@@ -26,6 +28,8 @@ SingleManager* SingleManager::Singleton() {
 }
 
 void SingleManager::Init() {
+  // Every failure a boundary catches takes the one route to the log files.
+  engine::Engine::SetFailureReporter(&ScriptFaults::Report);
   if (!mMethodManager) mMethodManager = std::make_unique<MethodManager>();
   if (mDownLoadManager) {
     mDownLoadManager->Clear();

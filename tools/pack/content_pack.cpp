@@ -82,12 +82,18 @@ PackResult PackModule(const PackOptions& o) {
   RequireSegment("module version", o.version);
   RequireSegment("platform", o.platform);
   const std::vector<uint8_t> module = ReadFile(o.module_file);
+  const std::vector<uint8_t> symbols = o.symbols_file.empty() ? std::vector<uint8_t>() : ReadFile(o.symbols_file);
   Pkey key = o.signing_key.empty() ? nullptr : LoadKey(o.signing_key);
 
   PackResult r;
   uint8_t digest[SHA256_DIGEST_LENGTH];
   SHA256(module.data(), module.size(), digest);
   r.sha256 = Hex(digest, sizeof(digest));
+
+  if (!o.symbols_file.empty()) {
+    SHA256(symbols.data(), symbols.size(), digest);
+    r.symbols_sha256 = Hex(digest, sizeof(digest));
+  }
 
   std::vector<uint8_t> signature;
   if (key) {
@@ -109,6 +115,11 @@ PackResult PackModule(const PackOptions& o) {
     r.signature_file += ".sig";
     WriteFile(r.signature_file, signature.data(), signature.size());
   }
+  if (!o.symbols_file.empty()) {
+    r.symbols_file = r.module_file;
+    r.symbols_file += ".mdb";
+    WriteFile(r.symbols_file, symbols.data(), symbols.size());
+  }
   pugi::xml_document doc;
   auto decl = doc.append_child(pugi::node_declaration);
   decl.append_attribute("version") = "1.0";
@@ -116,6 +127,10 @@ PackResult PackModule(const PackOptions& o) {
   auto version = doc.append_child("methodversion").append_child("version");
   version.append_attribute("methodVersion") = o.version.c_str();
   version.append_attribute("sha256") = r.sha256.c_str();
+  if (!o.symbols_file.empty()) {
+    version.append_attribute("symbolsSha256") = r.symbols_sha256.c_str();
+    if (o.symbols_in_release) version.append_attribute("symbolsInRelease") = "true";
+  }
   std::ostringstream text;
   doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
   const std::string xml = text.str();

@@ -3,6 +3,10 @@
 //   <out>/<name>/<client>/method/<platform>/<version>/<name>.bytes      (+ ".sig" when signed)
 // The version file is <methodversion><version methodVersion="<version>" sha256="<hex>"/></methodversion>;
 // the signature is the raw 64-byte Ed25519 signature of the module bytes.
+// Debug symbols (the .mdb that `mcs -debug` writes beside the module), when given, are written
+// beside the module as "<name>.bytes.mdb", and the version element carries their own digest,
+// symbolsSha256="<hex>"; development builds of the shell fetch them, release builds only when
+// the element also says symbolsInRelease="true" (--symbols-in-release).
 //
 // Stateless functions, any thread. Failures throw std::runtime_error (unreadable module or key,
 // a key that is not Ed25519) or std::invalid_argument (a name, client, platform or version that
@@ -24,6 +28,8 @@ struct PackOptions {
   std::string platform = "Android";
   std::filesystem::path out;           // content tree root
   std::filesystem::path signing_key;   // PEM Ed25519 private key; empty: no signature
+  std::filesystem::path symbols_file;  // the module's .mdb; empty: no symbols
+  bool symbols_in_release = false;     // ask release builds to fetch the symbols too
 };
 
 struct PackResult {
@@ -31,6 +37,8 @@ struct PackResult {
   std::filesystem::path module_file;
   std::filesystem::path signature_file;  // empty when not signed
   std::string sha256;                    // lower-case hex of the module bytes
+  std::filesystem::path symbols_file;    // empty when no symbols were packed
+  std::string symbols_sha256;            // lower-case hex of the symbol bytes, or ""
 };
 
 PackResult PackModule(const PackOptions& options);

@@ -1,6 +1,6 @@
 // hotshell-pack: lays out a content tree for one module, or makes a signing key.
 //   hotshell-pack --module FILE --name NAME --client VER --version VER --out DIR
-//                 [--platform Android] [--sign-key KEY.pem]
+//                 [--platform Android] [--sign-key KEY.pem] [--symbols FILE.mdb [--symbols-in-release]]
 //   hotshell-pack --gen-key KEY.pem      (prints the public key as hex)
 //   hotshell-pack --public-key KEY.pem   (prints the public key of an existing key as hex)
 #include <cstdio>
@@ -15,7 +15,7 @@ namespace {
 int Usage(const char* self) {
   std::fprintf(stderr,
                "usage: %s --module FILE --name NAME --client VER --version VER --out DIR [--platform P] "
-               "[--sign-key KEY.pem]\n       %s --gen-key KEY.pem | --public-key KEY.pem\n",
+               "[--sign-key KEY.pem] [--symbols FILE.mdb [--symbols-in-release]]\n       %s --gen-key KEY.pem | --public-key KEY.pem\n",
                self, self);
   return 2;
 }
@@ -23,9 +23,19 @@ int Usage(const char* self) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every option takes a value except the one flag.
   std::map<std::string, std::string> args;
-  for (int i = 1; i + 1 < argc; i += 2) args[argv[i]] = argv[i + 1];
-  if (argc % 2 == 0) return Usage(argv[0]);
+  bool symbolsInRelease = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (name == "--symbols-in-release") {
+      symbolsInRelease = true;
+    } else if (i + 1 < argc) {
+      args[name] = argv[++i];
+    } else {
+      return Usage(argv[0]);
+    }
+  }
   try {
     using namespace hotshell::tools;
     if (args.count("--gen-key")) {
@@ -47,9 +57,13 @@ int main(int argc, char** argv) {
     o.out = args["--out"];
     if (args.count("--platform")) o.platform = args["--platform"];
     if (args.count("--sign-key")) o.signing_key = args["--sign-key"];
+    if (args.count("--symbols")) o.symbols_file = args["--symbols"];
+    if (symbolsInRelease && o.symbols_file.empty()) return Usage(argv[0]);
+    o.symbols_in_release = symbolsInRelease;
     PackResult r = PackModule(o);
     std::printf("%s\n%s sha256=%s\n", r.version_file.c_str(), r.module_file.c_str(), r.sha256.c_str());
     if (!r.signature_file.empty()) std::printf("%s\n", r.signature_file.c_str());
+    if (!r.symbols_file.empty()) std::printf("%s sha256=%s\n", r.symbols_file.c_str(), r.symbols_sha256.c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pack: %s\n", e.what());
     return 1;

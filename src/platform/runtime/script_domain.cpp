@@ -1,6 +1,8 @@
 #include "platform/runtime/script_domain.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
@@ -155,7 +157,8 @@ void ScriptDomain::ReleaseRetired() {
 
 int ScriptDomain::LiveCount() { return static_cast<int>(LiveDomains().size()); }
 
-MonoAssembly* ScriptDomain::LoadAssembly(std::span<const uint8_t> image, std::string_view name, AssemblyRole role) {
+MonoAssembly* ScriptDomain::LoadAssembly(std::span<const uint8_t> image, std::string_view name, AssemblyRole role,
+                                         std::span<const uint8_t> symbols) {
   HOTSHELL_ASSERT_RUNTIME_THREAD();
   if (image.empty()) throw ScriptError(ScriptErrorKind::kBadImage, "empty assembly image: " + std::string(name));
   DomainScope scope(domain_);
@@ -168,6 +171,16 @@ MonoAssembly* ScriptDomain::LoadAssembly(std::span<const uint8_t> image, std::st
   if (img == nullptr || status != MONO_IMAGE_OK) {
     throw ScriptError(ScriptErrorKind::kBadImage,
                       "not a valid assembly image: " + std::string(name) + " (" + mono_image_strerror(status) + ")");
+  }
+  // Symbols count only between opening the image and loading the assembly (later they are
+  // silently ignored). The runtime keeps a reference to the bytes it is given: they get a copy
+  // that lives for the process, like the runtime's own symbol tables.
+  if (!symbols.empty()) {
+    auto* copy = static_cast<uint8_t*>(std::malloc(symbols.size()));
+    if (copy != nullptr) {
+      std::memcpy(copy, symbols.data(), symbols.size());
+      mono_debug_open_image_from_memory(img, copy, static_cast<int>(symbols.size()));
+    }
   }
   MonoAssembly* assembly = mono_assembly_load_from_full(img, unique.c_str(), &status, 0);
   mono_image_close(img);

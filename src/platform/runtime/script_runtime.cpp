@@ -68,8 +68,10 @@ ScriptRuntime::ScriptRuntime(const RuntimeOptions& options) : options_(options) 
                         std::to_string(*options_.debugger_port) + ",server=y,suspend=n";
     char* argv[] = {agent.data()};
     mono_jit_parse_options(1, argv);
-    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
   }
+  // Symbol support is always on: a module loaded with its symbols shows file:line in its stacks.
+  // It must come before the JIT starts, and costs nothing measurable while no symbols are loaded.
+  mono_debug_init(MONO_DEBUG_FORMAT_MONO);
 
   root_ = mono_jit_init_version("hotshell", "v4.0.30319");
   if (root_ == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "script runtime failed to start");

@@ -1,0 +1,158 @@
+// A module author's view of failures, through the real player: every kind of callback that
+// fails reaches Error.log with the managed class, the message and file:line (the module is packed
+// with its debug symbols, which the version file asks release builds to fetch too), a failure in
+// every frame is counted instead of flooding the log, and the exit code says the module failed.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace hotshell {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct ProcessRun {
+  int code = -1;
+  std::string output;
+};
+
+ProcessRun Shell(const std::string& command) {
+  ProcessRun run;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
+  const int status = ::pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// A loopback port with no listener: bound once to learn a free number, then closed.
+int ClosedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+// The line of the "// throws: <what>" marker in the fixture source.
+int MarkerLine(const std::string& what) {
+  std::ifstream in(HOTSHELL_FAULTS_SOURCE);
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (line.find("// throws: " + what) != std::string::npos) return n;
+  }
+  return -1;
+}
+
+class ModuleFaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::path(::testing::TempDir()) / ("module_faults_" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "assets" / "Config");
+    std::ofstream(root_ / "assets" / "Config" / "game.xml")
+        << R"(<game><methods><method name="faults" version="1.0"/></methods></game>)";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  ProcessRun Pack(const std::string& extra) {
+    return Shell(std::string(HOTSHELL_PACK_BINARY) + " --module " + HOTSHELL_FAULTS_DLL +
+                 " --name faults --client 1.0 --version 1 --out " + (root_ / "content").string() + " " + extra);
+  }
+  ProcessRun Play() {
+    return Shell("timeout 60 " + std::string(HOTSHELL_PLAYER_BINARY) + " --content " + (root_ / "content").string() +
+                 " --module faults --assets " + (root_ / "assets").string() + " --data " + (root_ / "data").string() +
+                 " --game-server 127.0.0.1:" + std::to_string(ClosedPort()) + " --frames 120");
+  }
+  std::string ErrorLog() const { return Slurp(root_ / "data" / "log" / "Error.log"); }
+
+  fs::path root_;
+};
+
+TEST_F(ModuleFaultsTest, EveryKindOfCallbackReachesTheErrorLogWithFileAndLine) {
+  ASSERT_EQ(Pack(std::string("--symbols ") + HOTSHELL_FAULTS_DLL + ".mdb --symbols-in-release").code, 0);
+  const ProcessRun run = Play();
+  EXPECT_EQ(run.code, 4) << run.output;  // the module reported an error
+  const std::string log = ErrorLog();
+  struct Case {
+    const char* where;
+    const char* what;
+  } cases[] = {
+      {"ClientApp.Update", "update"},       {"TimeLine callback", "timer"},
+      {"routine", "routine"},               {"SocketClient callback", "socket"},
+      {"download callback", "download"},    {"HTTP callback", "http"},
+      {"ClientCallBack listener", "listener"},
+  };
+  for (const Case& c : cases) {
+    const std::string head = std::string("Exception in ") + c.where +
+                             ": System.InvalidOperationException: " + c.what + " boom";
+    const size_t at = log.find(head);
+    ASSERT_NE(at, std::string::npos) << head << "\n" << log.substr(0, 4000);
+    // The record's own stack: up to the next record.
+    const size_t end = log.find("[Error]", at);
+    const std::string record = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const std::string place = "Faults.cs:" + std::to_string(MarkerLine(c.what));
+    EXPECT_NE(record.find(place), std::string::npos) << place << "\n" << record;
+  }
+  // The timer fails in every frame (120 frames): written in full once (a main-thread record lands
+  // in the file through both log events, so twice), then counted.
+  const std::string timer = "Exception in TimeLine callback: System.InvalidOperationException: timer boom";
+  int full = 0;
+  for (size_t at = log.find(timer + "\n"); at != std::string::npos; at = log.find(timer + "\n", at + 1)) ++full;
+  EXPECT_GE(full, 1);
+  EXPECT_LE(full, 2);
+  EXPECT_NE(log.find(timer + " (repeated "), std::string::npos) << log.substr(0, 4000);
+  // No shell-internal type names.
+  EXPECT_EQ(log.find("hotshell::"), std::string::npos);
+  EXPECT_EQ(log.find("std::"), std::string::npos);
+}
+
+TEST_F(ModuleFaultsTest, WithoutSymbolsTheRecordStillNamesClassAndMessage) {
+  ASSERT_EQ(Pack("").code, 0);
+  const ProcessRun run = Play();
+  EXPECT_EQ(run.code, 4) << run.output;
+  const std::string log = ErrorLog();
+  EXPECT_NE(log.find("Exception in ClientApp.Update: System.InvalidOperationException: update boom"),
+            std::string::npos) << log.substr(0, 4000);
+  EXPECT_EQ(log.find("Faults.cs:"), std::string::npos);
+  EXPECT_FALSE(fs::exists(root_ / "data" / "archive" / "1.0" / "faults" / "method" / "1" / "faults.bytes.mdb"));
+}
+
+TEST_F(ModuleFaultsTest, SymbolsThatDoNotMatchTheirDigestAreLeftOut) {
+  ASSERT_EQ(Pack(std::string("--symbols ") + HOTSHELL_FAULTS_DLL + ".mdb --symbols-in-release").code, 0);
+  std::ofstream(root_ / "content" / "faults" / "1.0" / "method" / "Android" / "1" / "faults.bytes.mdb",
+                std::ios::app) << "tampered";
+  const ProcessRun run = Play();
+  EXPECT_EQ(run.code, 4) << run.output;
+  const std::string log = ErrorLog();
+  EXPECT_NE(log.find("module symbols rejected"), std::string::npos) << log.substr(0, 4000);
+  EXPECT_NE(log.find("Exception in ClientApp.Update: System.InvalidOperationException: update boom"),
+            std::string::npos);
+  EXPECT_EQ(log.find("Faults.cs:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hotshell
