@@ -1,12 +1,16 @@
-# hotshell_library(<target> DIRS <dirs...> [DEPS <targets...>])
-# One static library per source folder; its sources are every .cpp/.cc below DIRS, so adding a
-# file needs no edit here. Headers are included from src/ ("net/socket_client.h").
+# hotshell_library(<target> DIRS <dirs...> [EXCLUDE <dirs...>] [DEPS <targets...>])
+# One static library per source folder; its sources are every .cpp/.cc below DIRS except those
+# below an EXCLUDE folder (a subfolder that is a library of its own), so adding a file needs no
+# edit here. Headers are included from src/ ("net/socket_client.h").
 function(hotshell_library target)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
   set(_srcs)
   foreach(_d ${ARG_DIRS})
     file(GLOB_RECURSE _more CONFIGURE_DEPENDS "${_d}/*.cpp" "${_d}/*.cc" "${_d}/*.c")
     list(APPEND _srcs ${_more})
+  endforeach()
+  foreach(_x ${ARG_EXCLUDE})
+    list(FILTER _srcs EXCLUDE REGEX "^${_x}/")
   endforeach()
   if(_srcs)
     add_library(${target} STATIC ${_srcs})
@@ -27,26 +31,22 @@ function(hotshell_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
-  # A test source that does not exist yet (a colleague's file in progress) is skipped with a
-  # warning instead of breaking the configure step for the whole tree.
-  set(_present)
+  # Every named source must exist: a renamed or missing test file stops the configure step
+  # instead of silently dropping its cases from the run.
   foreach(_s ${ARG_SOURCES})
     if(IS_ABSOLUTE "${_s}")
       set(_abs "${_s}")
     else()
       set(_abs "${CMAKE_CURRENT_SOURCE_DIR}/${_s}")
     endif()
-    if(EXISTS "${_abs}" OR _s MATCHES "^\\$<")
-      list(APPEND _present "${_s}")
-    else()
-      message(WARNING "${name}: missing test source ${_s}, left out")
+    if(NOT EXISTS "${_abs}" AND NOT _s MATCHES "^\\$<")
+      message(FATAL_ERROR "${name}: test source ${_s} does not exist")
     endif()
   endforeach()
-  if(NOT _present)
-    message(WARNING "${name}: no test sources yet, target not created")
-    return()
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "${name}: no test sources")
   endif()
-  add_executable(${name} ${_present})
+  add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

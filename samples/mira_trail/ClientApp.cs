@@ -62,6 +62,11 @@ namespace mira_trail
         private TimeLine mCountdown;
         private TimeLine mRepeating;
         private int mTicks;
+        // What the exit report tells the host besides the message counts.
+        private bool mConnected;
+        private bool mHttpHandled;
+        private bool mCountdownEnded;
+        private string mHero = "";
 
         private static string Module { get { return MethodManager.Singleton.GetMethodName(); } }
 
@@ -97,6 +102,7 @@ namespace mira_trail
         private void OnConnected()
         {
             LogUtils.Log("mira_trail connected");
+            mConnected = true;
             CSAuthMessage auth = new CSAuthMessage();
             auth.origin = 1;
             auth.app = 7;
@@ -145,6 +151,7 @@ namespace mira_trail
         private void OnCountdown(TimeLine line)
         {
             LogUtils.Log("mira_trail countdown " + line.Countdown + (line.IsEnd() ? " (end)" : ""));
+            if (line.IsEnd()) mCountdownEnded = true;
         }
 
         private void OnRepeating(TimeLine line)
@@ -170,6 +177,7 @@ namespace mira_trail
             net.SendMessage(pak, HTTPMethods.Post, false, handled =>
             {
                 mReceived++;
+                mHttpHandled = handled;
                 LogUtils.Log("mira_trail http message handled=" + handled);
             }, () => LogUtils.LogWarning("mira_trail http message failed"));
         }
@@ -185,6 +193,7 @@ namespace mira_trail
                 FileUtils.WriteAllBytes(path, bytes);
                 RAssetMapLoader.Deserialize(path);
                 RAssetMap map = RAssetMap.Singleton;
+                mHero = map.GetBundelName("hero");
                 LogUtils.Log("mira_trail asset map: hero in " + map.GetBundelName("hero") + ", bundles " +
                              string.Join(",", map.GetAllBundleName().ToArray()) + ", static " +
                              string.Join(",", map.GetBundleByType(BundleType.bstatic).ToArray()));
@@ -195,7 +204,9 @@ namespace mira_trail
         {
             yield return new WaitForSeconds(seconds);
             LogUtils.Log("mira_trail done: sent " + mSent + ", received " + mReceived + ", timer ticks " + mTicks);
-            NativeInterface.CallClientFunc("OnDemoStats", Module, new object[] { "sent", mSent, "received", mReceived });
+            NativeInterface.CallClientFunc("OnDemoStats", Module, new object[] {
+                "sent", mSent, "received", mReceived, "connected", mConnected, "http", mHttpHandled,
+                "echo", EchoHandler.LastAnswer, "hero", mHero, "countdownEnded", mCountdownEnded });
             if (SocketClient.Singleton != null) SocketClient.Singleton.Close();
             MethodManager.Singleton.OnExitMethod();
         }

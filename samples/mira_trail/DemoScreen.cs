@@ -12,6 +12,10 @@ namespace mira_trail
         private CircleImage mRing;
         private bool mPushed;
         private int mFrame;
+        private static int sClicks;
+
+        // Clicks on the button since the module loaded.
+        public static int ClickCount() { return sClicks; }
 
         public static DemoScreen Build()
         {
@@ -23,7 +27,11 @@ namespace mira_trail
             BaseImage.AddTo(button).color = new Color(0.85f, 0.85f, 0.9f, 1);
             UIButtonExtension press = UIButtonExtension.AddTo(button);
             UIButtonExtension.CreateUIText("Text", "Press or hold", button);
-            press.onClick.AddListener(() => LogUtils.Log("mira_trail button click"));
+            press.onClick.AddListener(() =>
+            {
+                sClicks++;
+                LogUtils.Log("mira_trail button click");
+            });
             press.onLongClick.AddListener(() => LogUtils.LogWarning("mira_trail button long click"));
 
             SceneObject radar = Place("Radar", canvas, 800, 400, 220, 220);

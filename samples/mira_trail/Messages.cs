@@ -1,23 +1,9 @@
 using System;
 
-// The typed HTTP message of the sample: the content server's echo endpoint.
+// The typed HTTP message of the sample: the content server's echo endpoint, declared with the
+// shell's MessageData.MsgAttribute.
 namespace MessageData
 {
-    [AttributeUsage(AttributeTargets.Class, AllowMultiple = true)]
-    public class MsgAttribute : Attribute
-    {
-        public string msgType;
-        public string MsgName;
-        public string MsgHandler;
-
-        public MsgAttribute(string type, string name, string handler)
-        {
-            msgType = type;
-            MsgName = name;
-            MsgHandler = handler;
-        }
-    }
-
     [Msg("mira_trail.EchoAnswer", "api/echo", "mira_trail.EchoHandler")]
     public class MsgDef
     {
@@ -43,11 +29,15 @@ namespace mira_trail
 
     public class EchoHandler : IMessageHandler
     {
+        // "<path> <player>" of the last decoded answer ("" before one); the exit report carries it.
+        public static string LastAnswer = "";
+
         public override bool Process(object request, object data)
         {
             EchoAnswer answer = data as EchoAnswer;
             if (answer == null) return false;
             string player = answer.@params == null ? "?" : answer.@params.player;
+            LastAnswer = answer.path + " " + player;
             LogUtils.Log("mira_trail http answer code=" + answer.code + " msg=" + answer.msg + " path=" + answer.path +
                          " player=" + player);
             return answer.code == 0;

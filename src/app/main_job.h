@@ -60,6 +60,8 @@ class MainJob final : public UpdateObserver {
   const std::string& contentUrl() const { return contentUrl_; }
   // An update ran and failed (the host got "OnUnityInitFailed").
   bool UpdateFailed() const { return outcome_ && !outcome_->succeeded; }
+  // The outcome of the update once it has finished.
+  const std::optional<UpdateOutcome>& outcome() const { return outcome_; }
 
  private:
   void StartGameServer();

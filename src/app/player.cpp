@@ -4,14 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hotfix/method_manager.h"
 #include "hotfix/script_faults.h"
+#include "hotfix/bindings/call_bindings.h"
 #include "platform/engine/app_paths.h"
 #include "platform/runtime/script_runtime.h"
 #include "platform/host/host_bridge.h"
 #include "shell/client_app.h"
 #include "shell/client_message_dis_patcher.h"
 #include "shell/game_prepare.h"
+#include "shell/method_manager.h"
+#include "shell/single_manager.h"
 
 namespace hotshell::app {
 
@@ -31,6 +33,8 @@ Player::~Player() { Cleanup(); }
 
 void Player::Setup() {
   main_job_ = std::make_unique<MainJob>(options_);
+  // The script API's bindings are the top of the build; the registry passes them down.
+  SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
   if (!options_.dataDir.empty()) engine::AppPaths::SetPersistentDataPath(options_.dataDir);
   if (!options_.assetsDir.empty()) engine::AppPaths::SetStreamingAssetsPath(options_.assetsDir);
   engine_ = std::make_unique<engine::Engine>(clock_);
@@ -81,7 +85,22 @@ void Player::Start() {
     force_init["methodName"] = options_.module;
     DeliverToShell(force_init.dump());
   }
-  for (const auto& message : options_.sends) DeliverToShell(message);
+  if (options_.module.empty() || options_.sendAtStart) {
+    for (const auto& message : options_.sends) DeliverToShell(message);
+    return;
+  }
+  heldSends_ = options_.sends;
+  if (!heldSends_.empty()) engine_->AddFrameHook(engine::FrameStage::EndOfFrame, [this] { DeliverHeldSends(); });
+}
+
+void Player::DeliverHeldSends() {
+  if (heldSends_.empty()) return;
+  const ClientApp* app = ClientApp::Singleton();
+  const bool failed = main_job_ && main_job_->outcome() && !main_job_->outcome()->succeeded;
+  if (!(app != nullptr && app->started()) && !failed) return;
+  std::vector<std::string> sends;
+  sends.swap(heldSends_);
+  for (const auto& message : sends) DeliverToShell(message);
 }
 
 int64_t Player::RunLoop() {

@@ -1,6 +1,8 @@
 // Player: the desktop player's phases. Setup makes the engine, storage paths, host backend,
 // transcript and scenes; Start loads the first scene "_Prepare" (ClientMessageDisPatcher) and
-// delivers the start-up host messages (ForceInit for --module, then every --send, in order);
+// delivers ForceInit for --module; every --send follows, in order, once the module has started
+// (its ClientApp forwarded Start) or its update has failed, or at once with --send-at-start or
+// without --module;
 // RunLoop ticks the frame loop until the frame or time limit or RequestQuit; Cleanup raises the
 // application quit, destroys every object and detaches the host.
 // Scene "Start" holds the ClientApp root component. Both scenes are registered by
@@ -20,7 +22,7 @@
 #include "app/player_options.h"
 #include "app/transcript.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/window/window.h"
+#include "platform/window/window.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/jni_host.h"
 
@@ -56,6 +58,8 @@ class Player {
 
  private:
   void DeliverToShell(const std::string& message);
+  // Delivers the held --send messages once the module has started or its update has failed.
+  void DeliverHeldSends();
 
   PlayerOptions options_;
   std::shared_ptr<engine::Clock> clock_;
@@ -66,6 +70,7 @@ class Player {
   std::shared_ptr<host::JniHost> jni_;
   bool cleaned_up_ = false;
   int exitCode_ = kExitOk;
+  std::vector<std::string> heldSends_;
   std::unique_ptr<MainJob> main_job_;  // content, game server, HTTP client, progress and summary
 };
 

@@ -29,7 +29,8 @@ struct PlayerOptions {
   int64_t frames = 0;     // 0: no frame limit
   double seconds = 0;     // 0: no time limit
   std::string transcript;             // file for the host traffic; "" writes none
-  std::vector<std::string> sends;     // host messages to deliver after start-up, in order
+  std::vector<std::string> sends;     // host messages to deliver once the module has started, in order
+  bool sendAtStart = false;           // deliver the sends right after start-up instead
   bool interpreter = false;  // script code runs in the interpreter (no generated code)
   bool window = false;       // open a window and draw the UI every frame (else headless)
   std::string screenshot;    // PNG of the last frame (--frames N); implies a window

@@ -1,10 +1,12 @@
 #include "assets/r_asset_map.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "assets/asset_bundle_manifest.h"
 #include "assets/r_asset_map_json.h"
 #include "logging/log_utils.h"
+#include "util/instance_slot.h"
 
 namespace hotshell {
 namespace {
@@ -23,7 +25,20 @@ const Entry* FindFirst(const std::vector<Entry>& list, std::string_view name) {
   return nullptr;
 }
 
+InstanceSlot<RAssetMap> g_instance;
+std::mutex g_create_lock;
+
 }  // namespace
+
+RAssetMap* RAssetMap::Singleton() {
+  if (RAssetMap* map = g_instance.Get()) return map;
+  std::lock_guard lock(g_create_lock);
+  if (RAssetMap* map = g_instance.Get()) return map;
+  // Lives for the process: the map is reached from threads until the very end.
+  auto* map = new RAssetMap();
+  g_instance.Set(map);
+  return map;
+}
 
 RAssetMap::RAssetMap() : assetMapData_(std::make_shared<RAssetMapData>()) {}
 

@@ -1,6 +1,7 @@
 // RAssetMap: which bundle holds an asset, where a bundle was built and what it depends on.
 //
-// Owned by SingleManager for the life of the process; Singleton() creates it on first request.
+// One instance lives for the process; Singleton() creates it on first request (the registry,
+// SingleManager, asks for it in Init).
 // Its data is one RAssetMapData held by shared pointer: Init and RAssetMapLoader::Deserialize
 // replace the record as a whole, Clear empties the current one, and callers holding the old record
 // (or a dependency list taken from it) keep valid data. Lookups compare names exactly; an entry
@@ -22,7 +23,7 @@ class AssetBundleManifest;
 
 class RAssetMap {
  public:
-  // The registry's instance (SingleManager::GetRAssetMap), created on first request.
+  // The process's instance, created on first request (from any thread); never released.
   static RAssetMap* Singleton();
 
   RAssetMap();

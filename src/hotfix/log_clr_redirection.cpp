@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "hotfix/call_bindings.h"
 #include "hotfix/script_faults.h"
 #include "logging/log_utils.h"
 #include "platform/runtime/internal_call.h"

@@ -28,6 +28,8 @@ inline constexpr std::string_view kLogWarningRedirectionKey = "LogUtils::LogWarn
 inline constexpr std::string_view kLogExceptionRedirectionKey = "LogUtils::LogException(object)";
 
 void LogCLRRedirection(runtime::ScriptDomain& domain);
+// The call bindings of the four log calls (listed by RegisterGeneratedCallBindings).
+void BindLogUtils();
 
 // The redirection entry points, and their shared body: logs the argument's text form, "\n" and
 // the script call stack through logFun; returns no result.

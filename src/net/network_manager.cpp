@@ -4,14 +4,11 @@
 
 #include <exception>
 
-#include "hotfix/method_manager.h"
-#include "shell/manager_calls_internal.h"
 #include "logging/log_utils.h"
 #include "net/script_json_reader.h"
 #include "platform/engine/engine.h"
 #include "platform/http/http_client.h"
 #include "platform/runtime/marshal.h"
-#include "shell/native_interface.h"
 #include "util/path_utils.h"
 
 namespace hotshell {
@@ -159,9 +156,7 @@ void NetWorkManager::DispatchMessage(http::HttpRequest& request, const http::Htt
     if (callBack) callBack(result);
   } catch (...) {
     engine::Engine::ReportFailure("HTTP message " + msgType, std::current_exception());
-    NativeInterface::CallClientFunc(
-        "OnUnityError", manager_calls::MethodName(MethodManager::Singleton()),
-        std::vector<ClientFuncArg>{std::string("error"), "network error! msg type is " + msgType});
+    if (mErrorReport) mErrorReport("network error! msg type is " + msgType);
   }
 }
 

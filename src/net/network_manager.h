@@ -12,7 +12,8 @@
 // it is unloaded. Holds the domain it was initialised with until the next Init or Clear.
 // Thread: main thread; callbacks run from the HTTP client's poll. No locking.
 // Failures: logged through LogUtils; a failure while decoding or handling a typed answer is
-// also reported to the host as "OnUnityError". A request that cannot complete calls the
+// also reported through the error report (its owner, MethodManager, sends it to the host as
+// "OnUnityError"). A request that cannot complete calls the
 // caller's failure callback. Nothing throws to the caller except Init, which passes on a failure
 // to create a declared handler.
 #pragma once
@@ -38,6 +39,10 @@ class NetWorkManager {
   using TextCallback = std::function<void(const std::string& text)>;
   using ResultCallback = std::function<void(bool result)>;
   using FailedCallback = std::function<void()>;
+  // Receives the text of a failure while decoding or handling a typed answer.
+  using ErrorReport = std::function<void(const std::string& text)>;
+
+  void SetErrorReport(ErrorReport report) { mErrorReport = std::move(report); }
 
   // Rebuilds both tables from the module's declarations; `methodName` is not used.
   void Init(std::shared_ptr<runtime::ScriptDomain> domain, const std::string& methodName);
@@ -68,6 +73,7 @@ class NetWorkManager {
   std::map<std::string, std::string> mFactoryDic;
   std::map<std::string, std::shared_ptr<IMessageHandler>> mHandlesDic;
   std::shared_ptr<runtime::ScriptDomain> domain_;
+  ErrorReport mErrorReport;
 };
 
 }  // namespace hotshell

@@ -24,8 +24,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/tween/tween.h"
-#include "shell/client_message_dis_patcher.h"
 #include "timers/timer_manager.h"
+#include "util/instance_slot.h"
 
 namespace hotshell {
 
@@ -43,7 +43,12 @@ void EraseAll(std::string& text, const std::string& what) {
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
 }
 
+InstanceSlot<SocketClient> g_instance;
+
 }  // namespace
+
+SocketClient* SocketClient::Singleton() { return g_instance.Get(); }
+void SocketClient::SetSingleton(SocketClient* instance) { g_instance.Set(instance); }
 
 SocketClient::SocketClient(TimerManager* timers) : mTimers(timers) {}
 
@@ -402,12 +407,11 @@ void SocketClient::CallClientNetError() {
   nlohmann::ordered_json report;
   report["funName"] = "NetError";
   report["methodName"] = Global::strMethodName();
-  ClientMessageDisPatcher* dispatcher = ClientMessageDisPatcher::Singleton();
-  if (dispatcher == nullptr) {
-    LogUtils::LogError("NetError report has no ClientMessageDisPatcher: " + report.dump());
+  if (!mNetErrorReport) {
+    LogUtils::LogError("NetError report has no listener: " + report.dump());
     return;
   }
-  dispatcher->ClientCallBack(report.dump());
+  mNetErrorReport(report.dump());
 }
 
 void SocketClient::QueueOnMainLoop(Action action, Guard guard) {

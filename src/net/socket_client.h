@@ -3,8 +3,9 @@
 // Script code connects it, sends TcpMessage envelopes and receives the server's messages; the
 // client frames and unframes them, keeps the connection alive with a heartbeat on a permanent
 // timer line (every 60 s of game time), reconnects after a loss (three attempts, 5 s apart,
-// through the tween delayed call) and reports a lasting failure as a "NetError" message to the
-// host-callback listeners.
+// through the tween delayed call) and reports a lasting failure as a "NetError" message through
+// the net-error callback (the registry wires its instance's callback to the host-callback
+// listeners).
 //
 // Owner: SingleManager, for the life of the process; reached through Singleton(). Tests may make
 // their own instances.
@@ -46,6 +47,7 @@ class SocketClient {
  public:
   using Action = std::function<void()>;
   using DispatcherAction = std::function<void(const std::shared_ptr<TcpMessage>&)>;
+  using NetErrorReport = std::function<void(const std::string& report)>;
 
   // Most bytes asked of one socket receive.
   static constexpr int cPackageMaxLength = FrameReader::cPackageMaxLength;
@@ -57,8 +59,9 @@ class SocketClient {
   static constexpr double kReconnectDelay = 5.0;
   static constexpr int kReconnectAttempts = 3;
 
-  // The registry's instance (SingleManager); null before SingleManager::Init.
+  // The registry's instance (SingleManager::Init sets it); null before.
   static SocketClient* Singleton();
+  static void SetSingleton(SocketClient* instance);
 
   // `timers` carries the heartbeat line; null means TimerManager::Singleton() at connect time.
   explicit SocketClient(TimerManager* timers = nullptr);
@@ -89,6 +92,10 @@ class SocketClient {
   static std::vector<uint8_t> BuildPackage(const TcpMessage& c2s);
   // Resolves `url` as Connect does; absent (and, for a failed lookup, logged) when it does not.
   static std::optional<in_addr> GetHost(const std::string& url);
+
+  // Receives the JSON text {"funName":"NetError","methodName":...} of a lasting failure, on the
+  // main thread; without one the report is logged as an error.
+  void SetNetErrorReport(NetErrorReport report) { mNetErrorReport = std::move(report); }
 
   // Upper bound of an announced body length (16 MiB by default); a longer frame is a lost framing.
   void SetMaxBodyLength(int32_t bytes) { mMaxBodyLength = bytes; }
@@ -157,6 +164,7 @@ class SocketClient {
   Action ConnectSuccessAction;
   Action ConnectFailedAction;
   DispatcherAction disPatcherAction;
+  NetErrorReport mNetErrorReport;
 
   TimerManager* mTimers;
   int32_t mMaxBodyLength = FrameReader::kDefaultMaxBodyLength;

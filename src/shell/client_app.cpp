@@ -1,6 +1,6 @@
 #include "shell/client_app.h"
 
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "logging/log_utils.h"
 #include "net/socket_client.h"
 #include "platform/engine/engine.h"
@@ -57,6 +57,7 @@ void ClientApp::Start() {
   Guard("ClientApp.Start", [this] {
     if (hotFixClass_) hotFixClass_->Start();
   });
+  started_ = true;
 }
 
 void ClientApp::Update() {

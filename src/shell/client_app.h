@@ -26,6 +26,8 @@ class ClientApp : public engine::Component {
 
   // The module's root class; null when creation failed or yielded nothing.
   HotFixAbsClass* hotFixClass() const { return hotFixClass_.get(); }
+  // True once Start has been forwarded (whether or not the script's Start succeeded).
+  bool started() const { return started_; }
 
   std::string TypeName() const override { return "ClientApp"; }
   void Awake() override;
@@ -39,6 +41,7 @@ class ClientApp : public engine::Component {
 
   std::unique_ptr<HotFixAbsClass> hotFixClass_;
   std::shared_ptr<HotFixedObject> record_;
+  bool started_ = false;
 };
 
 }  // namespace hotshell

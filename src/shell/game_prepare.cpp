@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "build_config.h"
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "logging/log_utils.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
@@ -22,6 +22,7 @@
 #include "shell/update_path_segment.h"
 #include "util/file_utils.h"
 #include "util/global.h"
+#include "util/module_layout.h"
 #include "util/path_utils.h"
 #include "util/string_utils.h"
 #include "util/tools.h"
@@ -30,7 +31,7 @@ namespace hotshell {
 namespace {
 
 constexpr int kTweenCapacity = 256;
-constexpr std::string_view kSignatureSuffix = ".sig";
+constexpr std::string_view kSignatureSuffix = module_layout::kSignatureSuffix;
 // The module's debug symbols beside it on the server (MethodManager::SymbolsPath when stored).
 constexpr std::string_view kSymbolsSuffix = ".mdb";
 
@@ -108,13 +109,12 @@ void GamePrepare::ClientCallBack(const std::string& param) {
 
 std::string GamePrepare::LocalVersionFile() const {
   const std::string client = Text(ClientVersion::GetClientVersion());
-  return PathUtils::CombinePath({PathUtils::ArchivePath(), client, mStrMethodName, Global::strMethod, Global::strVersion});
+  return PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveVersionFile(client, mStrMethodName)});
 }
 
 std::string GamePrepare::LocalModuleFile(const std::string& version) const {
   const std::string client = Text(ClientVersion::GetClientVersion());
-  const std::string file = mStrMethodName + std::string(Global::strHotFixFileSuffix);
-  return PathUtils::CombinePath({PathUtils::ArchivePath(), client, mStrMethodName, Global::strMethod, version, file});
+  return PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveModuleFile(client, mStrMethodName, version)});
 }
 
 void GamePrepare::Download(const std::string& url, std::function<void(const std::string&, const Bytes&)> onComplete,
@@ -151,7 +151,7 @@ void GamePrepare::UpdateMethod() {
     const auto client = ClientVersion::GetClientVersion();
     if (!client) throw std::runtime_error("no client version is configured for " + mStrMethodName);
     const std::string url = PathUtils::CombinePath(
-        {baseUrl_, mStrMethodName, *client, Global::strMethod, Tools::GetPlatformDefines(), Global::strVersion});
+        {baseUrl_, module_layout::ServerVersionFile(mStrMethodName, *client, Tools::GetPlatformDefines())});
     Download(
         url, [this](const std::string& u, const Bytes& bytes) { OnVersionFile(u, bytes); },
         [this](const std::string& u) { OnUpdateFailed(UpdateFaildType::versionfile_error, u); }, false);
@@ -184,7 +184,7 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
     if (build::kDevelopmentBuild || Text(version->Attribute("symbolsInRelease")) == "true") {
       symbolsSha256_ = version->Attribute("symbolsSha256");
     }
-    if (!NeedUpdate(server)) {
+    if (!NeedUpdate(server, sha256)) {
       OnUpdateSuccessed(server);
       return;
     }
@@ -193,9 +193,9 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
       OnUpdateFailed(UpdateFaildType::versionfile_error, url);
       return;
     }
-    const std::string file = mStrMethodName + std::string(Global::strHotFixFileSuffix);
-    moduleUrl = PathUtils::CombinePath({baseUrl_, mStrMethodName, Text(ClientVersion::GetClientVersion()),
-                                        Global::strMethod, Tools::GetPlatformDefines(), server, file});
+    moduleUrl = PathUtils::CombinePath(
+        {baseUrl_, module_layout::ServerModuleFile(mStrMethodName, Text(ClientVersion::GetClientVersion()),
+                                                   Tools::GetPlatformDefines(), server)});
     moduleUrl_ = moduleUrl;
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
@@ -300,12 +300,20 @@ void GamePrepare::FetchSymbolsThenStart(const std::string& server) {
   }
 }
 
-bool GamePrepare::NeedUpdate(const std::string& strServerVersion) {
+bool GamePrepare::NeedUpdate(const std::string& strServerVersion, const std::optional<std::string>& serverSha256) {
   if (strServerVersion.empty()) return false;
   const auto version = VersionElement(FileUtils::ReadXMLFile(LocalVersionFile()));
   // A stored file without a "version" element counts as no stored file.
   if (!version) return true;
-  return Text(version->Attribute("methodVersion")) != strServerVersion;
+  if (Text(version->Attribute("methodVersion")) != strServerVersion) return true;
+  const std::optional<std::string> storedSha256 = version->Attribute("sha256");
+  if (serverSha256 && !serverSha256->empty() && storedSha256 != serverSha256) {
+    LogUtils::LogWarning("module " + mStrMethodName + " version " + strServerVersion +
+                         " was published again with sha256 " + *serverSha256 + " (stored: " +
+                         storedSha256.value_or("none") + "); downloading it again");
+    return true;
+  }
+  return false;
 }
 
 bool GamePrepare::localHasFile(int type, std::string& version) {
@@ -318,10 +326,10 @@ bool GamePrepare::localHasFile(int type, std::string& version) {
   return IsSafePathSegment(version) && FileUtils::ReadFileByBytes(LocalModuleFile(version)) != nullptr;
 }
 
-void GamePrepare::CheckStoredModule(const std::string& version) {
+std::unique_ptr<MemoryStream> GamePrepare::ReadVerifiedModule(const std::string& version) {
   if (!IsSafePathSegment(version)) throw std::runtime_error("module version \"" + version + "\" is not a path segment");
   const std::string moduleFile = LocalModuleFile(version);
-  const auto module = FileUtils::ReadFileByBytesFromLocal(moduleFile);
+  std::unique_ptr<MemoryStream> module = FileUtils::ReadFileByBytesFromLocal(moduleFile);
   if (!module) throw std::runtime_error("module file missing: " + moduleFile);
   // The stored version file describes the module stored last; its digest applies when it names
   // this version.
@@ -340,13 +348,15 @@ void GamePrepare::CheckStoredModule(const std::string& version) {
   if (auto why = verifier.Check(module->bytes(), sha256, signature)) {
     throw std::runtime_error("stored module rejected: " + *why + " (" + moduleFile + ")");
   }
+  return module;
 }
 
 void GamePrepare::OnUpdateSuccessed(const std::string& serverVersion) {
   mIsUpdateing = false;
   try {
-    CheckStoredModule(serverVersion);
-    MethodManager::Singleton()->Init(mStrMethodName, serverVersion);
+    // The bytes that were checked are the bytes that are loaded: the file is read once.
+    const std::unique_ptr<MemoryStream> module = ReadVerifiedModule(serverVersion);
+    MethodManager::Singleton()->Init(mStrMethodName, serverVersion, module->bytes());
     engine().scenes().LoadScene(std::string(Global::strStartSceneName));
   } catch (const std::exception& e) {
     LogUtils::LogException(e);

@@ -10,8 +10,8 @@
 // Safety: the module name from the host, the version from the downloaded file and the file
 // names taken from the URLs must each be one safe path segment (IsSafePathSegment), or the
 // update fails with the matching reason before anything is written. A downloaded module is
-// checked before it is stored, and the stored module again before it is loaded
-// (UpdateModuleVerifier: sha256 attribute of the "version" element, and a detached Ed25519
+// checked before it is stored, and the stored module again before it is loaded: the stored file
+// is read once, checked, and those same bytes are loaded (UpdateModuleVerifier: sha256 attribute of the "version" element, and a detached Ed25519
 // signature "<module>.bytes.sig" when the build carries a signing key).
 // Debug symbols: when the version element names them (symbolsSha256="<hex>") and the build wants
 // them (development builds always; release builds when the element says symbolsInRelease=
@@ -36,6 +36,7 @@
 #include "platform/engine/component.h"
 #include "shell/client_message_dis_patcher.h"
 #include "shell/update_module_verifier.h"
+#include "util/memory_stream.h"
 #include "shell/update_observer.h"
 
 namespace hotshell {
@@ -74,13 +75,16 @@ class GamePrepare : public engine::Component {
                 const std::optional<std::string>& sha256, const Bytes& module);
   void StoreModule(const std::string& server, const Bytes& versionBytes, const Bytes& module, const Bytes* signature);
   void FetchSymbolsThenStart(const std::string& server);
-  bool NeedUpdate(const std::string& strServerVersion);
+  // True when the server's version differs from the stored one, or names the stored version with
+  // another SHA-256 than the stored version file (the module was published again under that
+  // version: the stored one is not what the server serves).
+  bool NeedUpdate(const std::string& strServerVersion, const std::optional<std::string>& serverSha256 = std::nullopt);
   bool localHasFile(int type, std::string& version);
   void OnUpdateSuccessed(const std::string& serverVersion);
   void OnUpdateFailed(UpdateFaildType type, const std::string& param);
   void ReportFailure(const std::string& reason, bool logLine);
-  // Throws when the stored module of `version` must not be loaded.
-  void CheckStoredModule(const std::string& version);
+  // Reads the stored module of `version` once and checks it; throws when it must not be loaded.
+  std::unique_ptr<MemoryStream> ReadVerifiedModule(const std::string& version);
   void Download(const std::string& url, std::function<void(const std::string&, const Bytes&)> onComplete,
                 std::function<void(const std::string&)> onFailed, bool reportProgress);
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 
 namespace hotshell::manager_calls {
 

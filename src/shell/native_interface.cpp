@@ -3,7 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "logging/log_utils.h"
 #include "platform/host/host_bridge.h"
 #include "platform/runtime/script_error.h"

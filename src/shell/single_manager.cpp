@@ -1,8 +1,10 @@
 #include "shell/single_manager.h"
 
 #include "assets/r_asset_map.h"
-#include "hotfix/method_manager.h"
 #include "hotfix/script_faults.h"
+#include "logging/log_utils.h"
+#include "shell/client_message_dis_patcher.h"
+#include "shell/method_manager.h"
 #include "net/socket_client.h"
 #include "platform/engine/engine.h"
 #include "shell/down_load_manager.h"
@@ -13,6 +15,7 @@ namespace hotshell {
 
 std::mutex SingleManager::SyncRoot;
 std::atomic<SingleManager*> SingleManager::s_Instance{nullptr};
+SingleManager::CallBindings SingleManager::s_CallBindings = nullptr;
 
 SingleManager::SingleManager() = default;
 SingleManager::~SingleManager() = default;
@@ -27,10 +30,16 @@ SingleManager* SingleManager::Singleton() {
   return instance;
 }
 
+void SingleManager::SetCallBindings(CallBindings bindings) {
+  s_CallBindings = bindings;
+  if (MethodManager* methods = Singleton()->GetMethodManager()) methods->SetCallBindings(bindings);
+}
+
 void SingleManager::Init() {
   // Every failure a boundary catches takes the one route to the log files.
   engine::Engine::SetFailureReporter(&ScriptFaults::Report);
   if (!mMethodManager) mMethodManager = std::make_unique<MethodManager>();
+  mMethodManager->SetCallBindings(s_CallBindings);
   if (mDownLoadManager) {
     mDownLoadManager->Clear();
   } else {
@@ -43,21 +52,28 @@ void SingleManager::Init() {
   } else {
     mTimerManager = std::make_unique<TimerManager>();
   }
-  if (!mSocketClient) mSocketClient = std::make_unique<SocketClient>();
+  TimerManager::SetSingleton(mTimerManager.get());
+  if (!mSocketClient) {
+    mSocketClient = std::make_unique<SocketClient>();
+    // A lasting connection failure goes to the host-callback listeners.
+    mSocketClient->SetNetErrorReport([](const std::string& report) {
+      ClientMessageDisPatcher* dispatcher = ClientMessageDisPatcher::Singleton();
+      if (dispatcher == nullptr) {
+        LogUtils::LogError("NetError report has no ClientMessageDisPatcher: " + report);
+        return;
+      }
+      dispatcher->ClientCallBack(report);
+    });
+    SocketClient::SetSingleton(mSocketClient.get());
+  }
 }
 
-RAssetMap* SingleManager::GetRAssetMap() {
-  std::lock_guard lock(mAssetMapLock);
-  if (!mRassetMap) mRassetMap = std::make_unique<RAssetMap>();
-  return mRassetMap.get();
-}
+RAssetMap* SingleManager::GetRAssetMap() { return RAssetMap::Singleton(); }
 
-// The managers' Singleton properties read the registry.
+// The shell's own managers' Singleton properties read the registry; the managers of lower
+// libraries (timers, net, assets) keep their instance slots themselves and Init sets them.
 MethodManager* MethodManager::Singleton() { return SingleManager::Singleton()->GetMethodManager(); }
 DownLoadManager* DownLoadManager::Singleton() { return SingleManager::Singleton()->GetDownLoadManager(); }
 GameConfig* GameConfig::Singleton() { return SingleManager::Singleton()->GetGameConfig(); }
-TimerManager* TimerManager::Singleton() { return SingleManager::Singleton()->GetTimeManager(); }
-RAssetMap* RAssetMap::Singleton() { return SingleManager::Singleton()->GetRAssetMap(); }
-SocketClient* SocketClient::Singleton() { return SingleManager::Singleton()->GetSocketClient(); }
 
 }  // namespace hotshell

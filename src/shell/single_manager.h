@@ -1,6 +1,9 @@
 // SingleManager: the manager registry. One instance per process owns one MethodManager,
-// DownLoadManager, GameConfig, RAssetMap, TimerManager and SocketClient; every manager's static
-// Singleton() reads its instance from here.
+// DownLoadManager, GameConfig, TimerManager and SocketClient. The shell's managers' static
+// Singleton() reads its instance from here; TimerManager and SocketClient keep an instance slot
+// of their own that Init sets (so their libraries do not link the registry), and RAssetMap creates
+// its one instance itself on first request. Init wires the SocketClient's lasting-failure report
+// ("NetError") to the host-callback listeners (ClientMessageDisPatcher).
 //
 // Singleton() creates the registry on first read (under SyncRoot; the fast path reads without the
 // lock). Init() creates the managers in a fixed order and, run again, keeps them and only clears
@@ -30,12 +33,17 @@ class SingleManager {
   // 6 SocketClient.
   void Init();
 
+  // The script API's call bindings, from the top of the build (the app, a test): Init passes
+  // them to the MethodManager (and so does a call after Init). Main thread.
+  using CallBindings = void (*)();
+  static void SetCallBindings(CallBindings bindings);
+
   MethodManager* GetMethodManager() const { return mMethodManager.get(); }
   DownLoadManager* GetDownLoadManager() const { return mDownLoadManager.get(); }
   GameConfig* GetGameConfig() const { return mGameConfig.get(); }
   TimerManager* GetTimeManager() const { return mTimerManager.get(); }
   SocketClient* GetSocketClient() const { return mSocketClient.get(); }
-  // Creates the map when absent (also before Init).
+  // RAssetMap::Singleton(): creates the map when absent (also before Init).
   RAssetMap* GetRAssetMap();
 
   ~SingleManager();
@@ -47,12 +55,11 @@ class SingleManager {
 
   static std::mutex SyncRoot;
   static std::atomic<SingleManager*> s_Instance;
+  static CallBindings s_CallBindings;
 
-  std::mutex mAssetMapLock;  // GetRAssetMap may create the map from any thread
   std::unique_ptr<MethodManager> mMethodManager;
   std::unique_ptr<DownLoadManager> mDownLoadManager;
   std::unique_ptr<GameConfig> mGameConfig;
-  std::unique_ptr<RAssetMap> mRassetMap;
   std::unique_ptr<TimerManager> mTimerManager;
   std::unique_ptr<SocketClient> mSocketClient;
 };

@@ -20,8 +20,9 @@ namespace hotshell {
 
 class TimerManager {
  public:
-  // The registry's instance (SingleManager); null before SingleManager::Init.
+  // The registry's instance (SingleManager::Init sets it); null before.
   static TimerManager* Singleton();
+  static void SetSingleton(TimerManager* instance);
 
   // Does nothing: the manager needs no set-up.
   void Init() {}

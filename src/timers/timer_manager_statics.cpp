@@ -1,10 +1,19 @@
-// The static operations of TimerManager act on the registry's instance. They sit in their own
-// file so that code using a TimerManager instance alone does not link the registry.
+// The static operations of TimerManager act on the registry's instance (the slot the registry
+// sets).
 #include <stdexcept>
 
 #include "timers/timer_manager.h"
+#include "util/instance_slot.h"
 
 namespace hotshell {
+namespace {
+
+InstanceSlot<TimerManager> g_instance;
+
+}  // namespace
+
+TimerManager* TimerManager::Singleton() { return g_instance.Get(); }
+void TimerManager::SetSingleton(TimerManager* instance) { g_instance.Set(instance); }
 
 TimerManager& TimerManager::Instance() {
   TimerManager* manager = Singleton();

@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "logging/log_utils.h"
-#include "platform/engine/web_request.h"
+#include "platform/http/web_request.h"
 #include "util/file_stream.h"
 #include "util/md5.h"
 #include "util/path_utils.h"
@@ -77,7 +77,7 @@ std::unique_ptr<MemoryStream> FileUtils::ReadFileByBytes(const std::string& name
     if (stream) stream->SetPosition(0);
     return stream;
   }
-  engine::WebResponse response = engine::WebRequest::Get(name);
+  http::WebResponse response = http::WebRequest::Get(name);
   if (!response.error.empty() || response.bytes.empty()) return nullptr;
   return std::make_unique<MemoryStream>(std::move(response.bytes));
 }

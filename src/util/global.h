@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "util/module_layout.h"
 #include "util/random.h"
 
 namespace hotshell {
@@ -28,9 +29,10 @@ class Global {
   static constexpr std::string_view strPrepareSceneName = "_Prepare";
   static constexpr std::string_view strStartSceneName = "Start";
   static constexpr std::string_view strResourceInfo = "resourceinfo";
-  static constexpr std::string_view strVersion = "methodversion.xml";
-  static constexpr std::string_view strMethod = "method";
-  static constexpr std::string_view strHotFixFileSuffix = ".bytes";
+  // The module's file names (util/module_layout.h lays them out).
+  static constexpr std::string_view strVersion = module_layout::kVersionFile;
+  static constexpr std::string_view strMethod = module_layout::kMethodDir;
+  static constexpr std::string_view strHotFixFileSuffix = module_layout::kModuleSuffix;
 
   // The one shared generator, seeded from the clock when first used.
   static Random& Srand();

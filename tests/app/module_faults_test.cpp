@@ -5,20 +5,21 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "command_run.h"
+
 namespace hotshell {
 namespace {
 
 namespace fs = std::filesystem;
+using ProcessRun = CommandRun;
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -27,22 +28,7 @@ std::string Slurp(const fs::path& p) {
   return s.str();
 }
 
-struct ProcessRun {
-  int code = -1;
-  std::string output;
-};
-
-ProcessRun Shell(const std::string& command) {
-  ProcessRun run;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
-  const int status = ::pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+ProcessRun Shell(const std::string& command) { return RunCommand(command + " 2>&1"); }
 
 // A loopback port with no listener: bound once to learn a free number, then closed.
 int ClosedPort() {

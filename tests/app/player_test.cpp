@@ -38,6 +38,7 @@ TEST_F(PlayerTest, RunsScenesAndWritesTheTranscriptInOrder) {
   options.frames = 3;
   options.module = "mira_trail";
   options.sends = {R"({"funName":"Ping"})"};
+  options.sendAtStart = true;
   options.transcript = (dir_ / "t.jsonl").string();
   options.hostAnswers["GetResourceUrl"] = "http://127.0.0.1:8080/";
   Player player(options, std::make_shared<engine::ManualClock>());

@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "hotfix/bindings/call_bindings.h"
 #include "game_server_process.h"
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "net/socket_client.h"
 #include "platform/engine/app_paths.h"
 #include "platform/engine/clock.h"
@@ -29,6 +30,7 @@ class ScriptNetTest : public ::testing::Test {
   static void SetUpTestSuite() {
     root_ = fs::temp_directory_path() / ("script_net_test_" + std::to_string(::getpid()));
     engine::AppPaths::SetPersistentDataPath(root_.string());
+    SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
     SingleManager::Singleton()->Init();
     GameConfig::Singleton()->SetMethodVersion("9.9");
     fs::path target = MethodManager::ModulePath("net_mod", "1");

@@ -15,7 +15,6 @@
 #include "game_server_process.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
-#include "shell/client_message_dis_patcher.h"
 #include "timers/timer_manager.h"
 #include "util/global.h"
 
@@ -237,10 +236,8 @@ TEST_F(SocketClientTest, LostFramingReconnects) {
 }
 
 TEST_F(SocketClientTest, ThreeFailedReconnectsReportOneNetErrorAndStop) {
-  engine::SceneObject* root = engine.CreateObject("dispatcher");
-  auto* dispatcher = root->AddComponent<ClientMessageDisPatcher>();
   std::vector<std::string> reports;
-  dispatcher->AddListener([&](const std::string& text) { reports.push_back(text); });
+  client.SetNetErrorReport([&](const std::string& text) { reports.push_back(text); });
 
   // The server takes one connection, closes it after the heartbeat and accepts no other.
   GameServerProcess server({"--close-after", "1", "--accept-limit", "1"});

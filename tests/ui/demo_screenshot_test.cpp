@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/engine/window/virtual_display.h"
+#include "platform/window/virtual_display.h"
 
 namespace hotshell {
 namespace {

@@ -6,11 +6,10 @@
 #include <filesystem>
 
 #include "hotfix/bridge/bridge_test_support.h"
-#include "hotfix/call_bindings.h"
+#include "hotfix/bindings/call_bindings.h"
 #include "platform/engine/ui/ui_world.h"
-#include "platform/engine/window/virtual_display.h"
-#include "platform/engine/window/window.h"
-#include "ui/show_log.h"
+#include "platform/window/virtual_display.h"
+#include "platform/window/window.h"
 
 namespace hotshell {
 namespace {
@@ -63,11 +62,10 @@ TEST(SampleScreenTest, ScriptBuiltScreenRendersAndItsButtonReportsClicks) {
   EXPECT_LT(hole.r + hole.g + hole.b, 100);
   EXPECT_GT(button.r, 200);
 
-  // A real click on the button reaches the script listener, which logs to the console.
+  // A real click on the button reaches the script listener, which counts it.
+  EXPECT_EQ(testing::CallStaticInt(*domain, "mira_trail.DemoScreen", "ClickCount"), 0);
   world.Click({780, 620});
-  bool logged = false;
-  for (const auto& entry : ShowLog::logs()) logged |= entry.log.find("mira_trail button click") != std::string::npos;
-  EXPECT_TRUE(logged);
+  EXPECT_EQ(testing::CallStaticInt(*domain, "mira_trail.DemoScreen", "ClickCount"), 1);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "util/module_layout.h"
+
 namespace hotshell::tools {
 
 namespace fs = std::filesystem;
@@ -106,13 +108,12 @@ PackResult PackModule(const PackOptions& o) {
     }
   }
 
-  const fs::path dir = o.out / o.name / o.client / "method" / o.platform;
-  r.module_file = dir / o.version / (o.name + ".bytes");
-  r.version_file = dir / "methodversion.xml";
+  r.module_file = o.out / module_layout::ServerModuleFile(o.name, o.client, o.platform, o.version);
+  r.version_file = o.out / module_layout::ServerVersionFile(o.name, o.client, o.platform);
   WriteFile(r.module_file, module.data(), module.size());
   if (key) {
     r.signature_file = r.module_file;
-    r.signature_file += ".sig";
+    r.signature_file += std::string(module_layout::kSignatureSuffix);
     WriteFile(r.signature_file, signature.data(), signature.size());
   }
   if (!o.symbols_file.empty()) {

@@ -1,6 +1,10 @@
 // hotshell-pack: lays out a content tree for one module, or makes a signing key.
 //   hotshell-pack --module FILE --name NAME --client VER --version VER --out DIR
-//                 [--platform Android] [--sign-key KEY.pem] [--symbols FILE.mdb [--symbols-in-release]]
+//                 [--platform Android] [--sign-key KEY.pem] [--api ShellApi.dll]
+//                 [--symbols FILE.mdb [--symbols-in-release]]
+//   The module is checked first: it must be an assembly whose NAME.ClientApp derives from
+//   HotFixAbsClass and whose references into ShellApi.dll (the build tree's unless --api says
+//   otherwise) all resolve. A refused module is one line on stderr and exit code 1.
 //   hotshell-pack --gen-key KEY.pem      (prints the public key as hex)
 //   hotshell-pack --public-key KEY.pem   (prints the public key of an existing key as hex)
 #include <cstdio>
@@ -8,14 +12,16 @@
 #include <map>
 #include <string>
 
+#include "build_config.h"
 #include "pack/content_pack.h"
+#include "pack/module_refusal.h"
 
 namespace {
 
 int Usage(const char* self) {
   std::fprintf(stderr,
                "usage: %s --module FILE --name NAME --client VER --version VER --out DIR [--platform P] "
-               "[--sign-key KEY.pem] [--symbols FILE.mdb [--symbols-in-release]]\n       %s --gen-key KEY.pem | --public-key KEY.pem\n",
+               "[--sign-key KEY.pem] [--api ShellApi.dll] [--symbols FILE.mdb [--symbols-in-release]]\n       %s --gen-key KEY.pem | --public-key KEY.pem\n",
                self, self);
   return 2;
 }
@@ -60,6 +66,11 @@ int main(int argc, char** argv) {
     if (args.count("--symbols")) o.symbols_file = args["--symbols"];
     if (symbolsInRelease && o.symbols_file.empty()) return Usage(argv[0]);
     o.symbols_in_release = symbolsInRelease;
+    const std::string api = args.count("--api") ? args["--api"] : std::string(hotshell::build::kBinaryDir) + "/managed/ShellApi.dll";
+    if (auto refused = ModuleRefusal(o.module_file, o.name, api)) {
+      std::fprintf(stderr, "pack: refused: %s\n", refused->c_str());
+      return 1;
+    }
     PackResult r = PackModule(o);
     std::printf("%s\n%s sha256=%s\n", r.version_file.c_str(), r.module_file.c_str(), r.sha256.c_str());
     if (!r.signature_file.empty()) std::printf("%s\n", r.signature_file.c_str());

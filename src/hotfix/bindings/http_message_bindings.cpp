@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "logging/log_utils.h"
 #include "net/network_manager.h"
 #include "platform/engine/engine.h"

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <strings.h>
 
+#include "platform/http/http_internal.h"
+
 namespace hotshell::http {
 
 namespace {
@@ -18,16 +20,6 @@ using SteadyClock = std::chrono::steady_clock;
 std::vector<HttpClient*>& LiveClients() {
   static std::vector<HttpClient*> live;
   return live;
-}
-
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool StartsWithNoCase(const std::string& s, const char* prefix) {
-  size_t n = std::strlen(prefix);
-  return s.size() >= n && strncasecmp(s.c_str(), prefix, n) == 0;
 }
 
 std::string Trim(std::string_view s) {
@@ -135,7 +127,7 @@ struct HttpClient::Transfer {
 };
 
 HttpClient::HttpClient() {
-  GlobalInit();
+  internal::GlobalInit();
   multi_ = curl_multi_init();
   if (multi_ == nullptr) throw std::runtime_error("HttpClient: curl_multi_init failed");
   LiveClients().push_back(this);
@@ -174,7 +166,7 @@ void HttpClient::Send(const std::shared_ptr<HttpRequest>& request) {
   if (!request) throw std::invalid_argument("HttpClient::Send: null request");
   if (request->state_ != HttpRequestState::Initial) throw std::logic_error("HttpClient::Send: request sent already");
   const std::string& uri = request->Uri();
-  if (!StartsWithNoCase(uri, "http://") && !StartsWithNoCase(uri, "https://")) {
+  if (!internal::StartsWithNoCase(uri, "http://") && !internal::StartsWithNoCase(uri, "https://")) {
     throw std::invalid_argument("HttpClient::Send: not an http(s) URL: " + uri);
   }
 

@@ -2,7 +2,7 @@
 // their modules without generated code.
 #include <gtest/gtest.h>
 
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "platform/runtime/script_runtime.h"
 
 namespace hotshell {

@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "hotfix/bindings/call_bindings.h"
 #include "hotfix/hot_fix_abs_class.h"
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "logging/log_utils.h"
 #include "platform/engine/app_paths.h"
 #include "platform/engine/clock.h"
@@ -40,6 +41,7 @@ class MethodManagerTest : public ::testing::Test {
   static void SetUpTestSuite() {
     root_ = fs::temp_directory_path() / ("hotfix_core_test_" + std::to_string(::getpid()));
     engine::AppPaths::SetPersistentDataPath(root_.string());
+    SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
     SingleManager::Singleton()->Init();
     GameConfig::Singleton()->SetMethodVersion(kClient);
     LogUtils::SetAddLogInConsoleDelegate([](const ConsoleLogData& d) { Lines().push_back(d.log); });
@@ -103,6 +105,20 @@ TEST_F(MethodManagerTest, InitLoadsOnceAndReplacesOnANewVersion) {
   EXPECT_EQ(CallProbe("Version"), "two");
   first.reset();
   EXPECT_EQ(runtime::ScriptDomain::LiveCount(), 1);  // the replaced domain is gone
+}
+
+TEST_F(MethodManagerTest, AGivenImageIsLoadedAndTheStoredFileIsNotRead) {
+  // The caller has checked these bytes; a different file under the same version must not win.
+  Store("core_mod", "3", Fixture(1));
+  std::ifstream in(Fixture(2), std::ios::binary);
+  const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(image.empty());
+  manager_->Init("core_mod", "3", image);
+  EXPECT_EQ(CallProbe("Version"), "two");
+
+  manager_->ClearAppDomain();
+  manager_->Clear();
+  EXPECT_ANY_THROW(manager_->Init("core_mod", "4", std::span<const uint8_t>()));  // an empty image
 }
 
 TEST_F(MethodManagerTest, EmptyVersionAlwaysLoads) {

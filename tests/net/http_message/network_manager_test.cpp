@@ -41,6 +41,7 @@ class NetWorkManagerTest : public ::testing::Test {
     host::HostBridge::SetBackend(host_);
     server_.Start();
     faults_.Start();
+    manager_.SetErrorReport([this](const std::string& text) { reports_.push_back(text); });
     manager_.Init(domain_, "fixture");
   }
   void TearDown() override {
@@ -75,6 +76,7 @@ class NetWorkManagerTest : public ::testing::Test {
   std::shared_ptr<host::DesktopHost> host_;
   std::shared_ptr<runtime::ScriptDomain> domain_;
   NetWorkManager manager_;
+  std::vector<std::string> reports_;
 };
 
 TEST_F(NetWorkManagerTest, InitReadsDeclarationsFirstOneWinning) {
@@ -114,23 +116,20 @@ TEST_F(NetWorkManagerTest, TypedAnswersAreDecodedAndHandled) {
   // Sending does not consume the request.
   EXPECT_EQ(SendTyped(pak).result, true);
   EXPECT_TRUE(host_->Calls().empty());
+  EXPECT_TRUE(reports_.empty());
 }
 
-TEST_F(NetWorkManagerTest, HandlerFailuresAreReportedToTheHost) {
+TEST_F(NetWorkManagerTest, HandlerFailuresAreReportedThroughTheErrorReport) {
   const Outcome out = SendTyped(manager_.CreateMessagePak("Echo.Throws", server_.BaseUrl()));
   EXPECT_FALSE(out.Ended()) << "neither callback runs";
-  bool reported = false;
-  for (const auto& m : host_->Calls()) {
-    reported |= m.starts_with("unity://method/OnUnityError?methodName==") &&
-                m.ends_with("&&error==network error! msg type is Echo.Throws");
-  }
-  EXPECT_TRUE(reported);
+  EXPECT_EQ(reports_, std::vector<std::string>{"network error! msg type is Echo.Throws"});
 }
 
 TEST_F(NetWorkManagerTest, AnswersThatNameNoScriptClassAreDropped) {
   const Outcome out = SendTyped(manager_.CreateMessagePak("Echo.NotAClass", server_.BaseUrl()));
   EXPECT_FALSE(out.Ended());
   EXPECT_TRUE(host_->Calls().empty());
+  EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(NetWorkManagerTest, TypedRequestsWithoutAddressSendNothing) {

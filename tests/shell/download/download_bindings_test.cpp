@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "hotfix/bindings/call_bindings.h"
 #include "content-server/content_server.h"
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "platform/engine/app_paths.h"
 #include "platform/http/http_client.h"
 #include "platform/runtime/marshal.h"
@@ -26,6 +27,7 @@ class DownloadBindingsTest : public ::testing::Test {
     fs::create_directories(root_ / "content" / "m");
     std::ofstream(root_ / "content" / "m" / "f.bin", std::ios::binary) << std::string(70000, '\x07');
     engine::AppPaths::SetPersistentDataPath((root_ / "data").string());
+    SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
     SingleManager::Singleton()->Init();
     GameConfig::Singleton()->SetMethodVersion("1.0");
     fs::path module = MethodManager::ModulePath("download_mod", "1");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "platform/runtime/script_domain.h"
 #include "platform/runtime/script_runtime.h"
 #include "shell/client_app.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hotfix/bindings/call_bindings.h"
 #include "hotfix/hot_fix_abs_class.h"
 #include "platform/engine/engine.h"
 #include "platform/host/desktop_host.h"
@@ -50,6 +51,7 @@ class ScriptClassDouble : public HotFixAbsClass {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
     SingleManager::Singleton()->Init();
     host::HostBridge::SetBackend(host_);
   }

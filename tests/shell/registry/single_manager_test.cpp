@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "assets/r_asset_map.h"
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "net/socket_client.h"
 #include "platform/engine/app_paths.h"
 #include "platform/engine/engine.h"

@@ -1,51 +1,53 @@
 // The main job end to end: the real player binary runs the sample module against the embedded
-// content server and the dev game server, twice on one data directory.
+// content server and the dev game server, twice on one data directory. What the module did is
+// read from what every build shows: the summary, the host transcript (the module's exit report
+// "OnDemoStats") and the stored files.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "command_run.h"
 
 namespace hotshell {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct PlayerRun {
-  int code = -1;
-  std::string output;
-};
+using PlayerRun = CommandRun;
 
 PlayerRun RunPlayer(const std::string& args) {
   // timeout bounds the run; the demo ends itself after about 8 seconds.
-  const std::string command = std::string("timeout 60 ") + HOTSHELL_PLAYER_BINARY + " " + args + " 2>&1";
-  PlayerRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
-  const int status = ::pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return RunCommand(std::string("timeout 60 ") + HOTSHELL_PLAYER_BINARY + " " + args + " 2>&1");
 }
 
 bool Has(const PlayerRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
 
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TEST(DemoRunTest, DownloadsThenStartsTheStoredModule) {
   const fs::path data = fs::path(::testing::TempDir()) / ("demo_run_" + std::to_string(::getpid()));
   fs::remove_all(data);
-  const std::string args = "--demo --seconds 15 --data " + data.string();
+  const fs::path transcript = data.parent_path() / (data.filename().string() + ".transcript");
+  const std::string args = "--demo --seconds 15 --data " + data.string() + " --transcript " + transcript.string();
 
   const PlayerRun first = RunPlayer(args);
   EXPECT_EQ(first.code, 0) << first.output;
   for (const char* line : {"module:     mira_trail version 1", "source:     downloaded", "module download 100%",
-                           "mira_trail connected", "mira_trail http answer code=0 msg=ok path=/api/echo player=mira",
-                           "mira_trail asset map: hero in bdynamic_hero", "mira_trail countdown 0 (end)",
                            "errors:     0 error lines, 0 failure calls to the host"}) {
     EXPECT_TRUE(Has(first, line)) << line << "\n" << first.output.substr(first.output.size() > 3000 ? first.output.size() - 3000 : 0);
+  }
+  // The module's exit report: connected to the game server, its typed HTTP message decoded and
+  // handled (the echo's path and parameter), the asset map loaded, the countdown at its end.
+  const std::string calls = ReadText(transcript);
+  for (const char* part : {"unity://method/OnDemoStats?methodName==mira_trail&&sent==", "&&connected==True&&http==True",
+                           "&&echo==/api/echo mira&&hero==bdynamic_hero&&countdownEnded==True\""}) {
+    EXPECT_NE(calls.find(part), std::string::npos) << part << "\n" << calls;
   }
   EXPECT_TRUE(fs::exists(data / "archive" / "1.0" / "mira_trail" / "method" / "1" / "mira_trail.bytes"));
 
@@ -54,16 +56,22 @@ TEST(DemoRunTest, DownloadsThenStartsTheStoredModule) {
   EXPECT_TRUE(Has(second, "source:     stored (no download)")) << second.output;
   EXPECT_FALSE(Has(second, "module download"));
   fs::remove_all(data);
+  fs::remove(transcript);
 }
 
 TEST(DemoRunTest, UnsafeModuleNameWritesNothing) {
   const fs::path data = fs::path(::testing::TempDir()) / ("demo_unsafe_" + std::to_string(::getpid()));
   fs::remove_all(data);
-  const PlayerRun run = RunPlayer("--demo --frames 30 --module ../../escape --data " + data.string());
-  EXPECT_TRUE(Has(run, "OnUnityInitFailed?methodName==../../escape&&reason==url_error")) << run.output;
+  const fs::path transcript = data.parent_path() / (data.filename().string() + ".transcript");
+  const PlayerRun run =
+      RunPlayer("--demo --frames 30 --module ../../escape --data " + data.string() + " --transcript " + transcript.string());
+  const std::string calls = ReadText(transcript);
+  EXPECT_NE(calls.find("unity://method/OnUnityInitFailed?methodName==../../escape&&reason==url_error"), std::string::npos)
+      << calls << run.output;
   EXPECT_FALSE(fs::exists(data / "archive"));
   EXPECT_FALSE(fs::exists(data.parent_path() / "escape"));
   fs::remove_all(data);
+  fs::remove(transcript);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 
 #include "../nginx_server.h"
 #include "content-server/content_server.h"
-#include "hotfix/method_manager.h"
+#include "hotfix/bindings/call_bindings.h"
+#include "shell/method_manager.h"
 #include "platform/engine/app_paths.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
@@ -21,6 +22,7 @@
 #include "platform/host/host_bridge.h"
 #include "platform/http/http_client.h"
 #include "shell/client_message_dis_patcher.h"
+#include "shell/single_manager.h"
 
 namespace hotshell {
 namespace {
@@ -94,6 +96,7 @@ class GamePrepareTest : public ::testing::Test {
                   "\"/><m name=\"other\" version=\"1.0\"/></methods></game>");
     engine::AppPaths::SetPersistentDataPath(data_.string());
     engine::AppPaths::SetStreamingAssetsPath((root_ / "assets").string());
+    SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
     modules_[1] = ReadBytes(HOTSHELL_UPD_V1);
     modules_[2] = ReadBytes(HOTSHELL_UPD_V2);
     ASSERT_FALSE(modules_[1].empty());
@@ -228,6 +231,38 @@ TEST_F(GamePrepareTest, NewVersionKeepsTheOldModuleFile) {
   EXPECT_EQ(ReadBytes(ArchiveDir() / "2" / "upd.bytes"), modules_[2]);
   EXPECT_EQ(ReadText(ArchiveDir() / "methodversion.xml"), VersionFile("2"));
 }
+
+// The server names the stored version: the module is fetched again only when the server's
+// SHA-256 for it differs from the one stored with it (the version was published again).
+struct SameVersionCase {
+  const char* name;
+  int storedSha, servedSha;  // module whose digest the version file carries; 0: no digest
+  int served;                // module the server has under version "1"
+  int downloads;
+};
+
+class SameVersionTest : public GamePrepareTest, public ::testing::WithParamInterface<SameVersionCase> {};
+
+TEST_P(SameVersionTest, FetchedAgainOnlyWhenItsDigestChanged) {
+  const SameVersionCase& c = GetParam();
+  const auto sha = [this](int m) {
+    return m == 0 ? std::string() : " sha256=\"" + UpdateModuleVerifier::Sha256Hex(modules_[m]) + "\"";
+  };
+  WriteText(ArchiveDir() / "methodversion.xml", VersionFile("1", sha(c.storedSha)));
+  WriteBytes(ArchiveDir() / "1" / "upd.bytes", modules_[1]);
+  Publish("1", modules_[c.served], sha(c.servedSha));
+  ForceInitModule();
+  ASSERT_TRUE(Started()) << ::testing::PrintToString(host_->Calls());
+  EXPECT_EQ(RequestsFor("upd.bytes"), c.downloads);
+  EXPECT_EQ(ReadBytes(ArchiveDir() / "1" / "upd.bytes"), modules_[c.downloads ? c.served : 1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Digests, SameVersionTest,
+                         ::testing::Values(SameVersionCase{"same_digest", 1, 1, 1, 0},
+                                           SameVersionCase{"published_again", 1, 2, 2, 1},
+                                           SameVersionCase{"stored_without_digest", 0, 2, 2, 1},
+                                           SameVersionCase{"server_without_digest", 1, 0, 2, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Each case ends in "OnUnityInitFailed" with the given reason, or starts the stored module.
 struct FailureCase {

@@ -1,4 +1,4 @@
-#include "hotfix/call_bindings.h"
+#include "hotfix/bindings/call_bindings.h"
 
 #include "hotfix/bindings/asset_map_bindings.h"
 #include "hotfix/bindings/dispatcher_bindings.h"
@@ -10,6 +10,7 @@
 #include "hotfix/bindings/timer_bindings.h"
 #include "hotfix/bindings/ui_bindings.h"
 #include "hotfix/bindings/util_bindings.h"
+#include "hotfix/log_clr_redirection.h"
 
 namespace hotshell {
 

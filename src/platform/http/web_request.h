@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hotshell::engine {
+namespace hotshell::http {
 
 struct WebResponse {
   // Empty when the transfer succeeded; otherwise why it failed (HTTP status >= 400 included).
@@ -24,4 +24,4 @@ class WebRequest {
   static WebResponse Get(std::string_view url);
 };
 
-}  // namespace hotshell::engine
+}  // namespace hotshell::http

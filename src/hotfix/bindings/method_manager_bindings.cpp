@@ -1,7 +1,7 @@
 // Call bindings of MethodManager (managed/ShellApi/MethodManager.cs).
-#include "hotfix/call_bindings.h"
+#include "hotfix/bindings/call_bindings.h"
 #include "hotfix/coroutine_adapter.h"
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "platform/runtime/internal_call.h"
 #include "platform/runtime/marshal.h"
 #include "platform/runtime/script_error.h"

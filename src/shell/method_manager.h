@@ -2,8 +2,10 @@
 // script module is loaded and the NetWorkManager of the HTTP message layer.
 //
 // Init(methodName, serverVersion) loads "<archive>/<client version>/<module>/method/<version>/
-// <module>.bytes" into a new domain (ShellApi.dll first), registers the call redirections, the
-// call bindings, the delegate table and the six adapters, logs "Appdomain Loaded!" and initialises
+// <module>.bytes" (util/module_layout.h; or the image the caller passes, read from that file and
+// checked by the caller) into a new domain (ShellApi.dll first), registers the call redirections, the
+// call bindings (the function SetCallBindings gave; the registry passes the app's down), the
+// delegate table and the six adapters, logs "Appdomain Loaded!" and initialises
 // the NetWorkManager. It returns at once when both names are non-empty and equal the stored ones.
 // The names are stored before loading and kept when loading fails. A domain that was there before
 // is replaced: it unloads once nothing holds its objects any more.
@@ -18,7 +20,9 @@
 // read. DoCoroutine throws when there is no ClientApp component to host the routine.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "net/network_manager.h"
@@ -32,7 +36,7 @@ class ScriptEnumerator;
 
 class MethodManager {
  public:
-  MethodManager() : mNetWorkManager(std::make_unique<NetWorkManager>()) {}
+  MethodManager();
   MethodManager(const MethodManager&) = delete;
   MethodManager& operator=(const MethodManager&) = delete;
 
@@ -50,7 +54,15 @@ class MethodManager {
   const std::shared_ptr<runtime::ScriptDomain>& AppDomain() const { return mAppDomain; }
   void SetAppDomain(std::shared_ptr<runtime::ScriptDomain> domain) { mAppDomain = std::move(domain); }
 
+  // Registers the script API's call bindings (the top library's RegisterGeneratedCallBindings);
+  // null registers none.
+  using CallBindings = void (*)();
+  void SetCallBindings(CallBindings bindings) { mCallBindings = bindings; }
+
   void Init(const std::string& methodName, const std::string& serverVersion);
+  // The same with the module image in memory (the bytes the caller has checked): the module file
+  // is not read. `module` is only read during the call.
+  void Init(const std::string& methodName, const std::string& serverVersion, std::span<const uint8_t> module);
   const std::string& GetMethodName() const { return methodName; }
   const std::string& GetServerVersion() const { return serverVersion; }
   // mNetWorkManager while a domain exists; null without one.
@@ -73,7 +85,8 @@ class MethodManager {
   static std::string SymbolsPath(const std::string& modulePath);
 
  private:
-  void LoadHotFixAssembly();
+  void InitWith(const std::string& methodName, const std::string& serverVersion, const std::span<const uint8_t>* module);
+  void LoadHotFixAssembly(const std::span<const uint8_t>* module);
   void InitializeScriptRuntime();
   void CLRRedirection();
   void DelegaterRegister();
@@ -83,6 +96,7 @@ class MethodManager {
   std::string methodName;
   std::string serverVersion;
   std::unique_ptr<NetWorkManager> mNetWorkManager;
+  CallBindings mCallBindings = nullptr;
 };
 
 }  // namespace hotshell

@@ -1,4 +1,4 @@
-#include "platform/engine/window/window.h"
+#include "platform/window/window.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_sdlrenderer.h>

@@ -1,11 +1,10 @@
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
 #include "build_config.h"
-#include "hotfix/call_bindings.h"
 #include "hotfix/convertors.h"
 #include "hotfix/cross_binding_adapters.h"
 #include "hotfix/hot_fix_abs_class.h"
@@ -13,8 +12,11 @@
 #include "hotfix/log_clr_redirection.h"
 #include "logging/log_utils.h"
 #include "shell/client_version.h"
+#include "shell/manager_calls_internal.h"
+#include "shell/native_interface.h"
 #include "shell/update_path_segment.h"
 #include "util/file_utils.h"
+#include "util/module_layout.h"
 #include "util/path_utils.h"
 #include "util/string_utils.h"
 
@@ -30,6 +32,14 @@ std::string ExecutableDir() {
 }
 
 }  // namespace
+
+MethodManager::MethodManager() : mNetWorkManager(std::make_unique<NetWorkManager>()) {
+  // A failure while decoding or handling a typed HTTP answer goes to the host for this module.
+  mNetWorkManager->SetErrorReport([](const std::string& text) {
+    NativeInterface::CallClientFunc("OnUnityError", manager_calls::MethodName(MethodManager::Singleton()),
+                                    std::vector<ClientFuncArg>{std::string("error"), text});
+  });
+}
 
 runtime::RuntimeOptions MethodManager::DefaultRuntimeOptions() {
   runtime::RuntimeOptions options;
@@ -54,13 +64,20 @@ std::string MethodManager::ApiAssemblyPath() {
 
 std::string MethodManager::ModulePath(const std::string& name, const std::string& version) {
   std::string client = ClientVersion::GetClientVersion().value_or("");
-  return StringUtils::LinkText(
-      {PathUtils::CombinePath({PathUtils::ArchivePath(), client, name, "method", version, name}), ".bytes"});
+  return PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveModuleFile(client, name, version)});
 }
 
 std::string MethodManager::SymbolsPath(const std::string& modulePath) { return modulePath + ".mdb"; }
 
 void MethodManager::Init(const std::string& name, const std::string& version) {
+  InitWith(name, version, nullptr);
+}
+
+void MethodManager::Init(const std::string& name, const std::string& version, std::span<const uint8_t> module) {
+  InitWith(name, version, &module);
+}
+
+void MethodManager::InitWith(const std::string& name, const std::string& version, const std::span<const uint8_t>* module) {
   if (!name.empty() && !version.empty() && name == methodName && version == serverVersion) return;
   methodName = name;
   serverVersion = version;
@@ -73,26 +90,30 @@ void MethodManager::Init(const std::string& name, const std::string& version) {
 
   mAppDomain = runtime::ScriptDomain::Create(name);
   SetHotFixAbsClassFactory(MakeHotFixAbsClassFactory(mAppDomain));
-  LoadHotFixAssembly();
+  LoadHotFixAssembly(module);
   mNetWorkManager->Init(mAppDomain, methodName);
 }
 
-void MethodManager::LoadHotFixAssembly() {
-  std::string path = ModulePath(methodName, serverVersion);
-  std::unique_ptr<MemoryStream> stream = FileUtils::ReadFileByBytes(path);
-  if (!stream || stream->Length() == 0) {
-    throw runtime::ScriptError(runtime::ScriptErrorKind::kBadImage, "no module file at " + path);
+void MethodManager::LoadHotFixAssembly(const std::span<const uint8_t>* module) {
+  std::unique_ptr<MemoryStream> stream;
+  std::span<const uint8_t> image;
+  if (module != nullptr) {
+    image = *module;
+  } else {
+    std::string path = ModulePath(methodName, serverVersion);
+    stream = FileUtils::ReadFileByBytes(path);
+    if (!stream || stream->Length() == 0) {
+      throw runtime::ScriptError(runtime::ScriptErrorKind::kBadImage, "no module file at " + path);
+    }
+    image = stream->bytes();
   }
+  if (image.empty()) throw runtime::ScriptError(runtime::ScriptErrorKind::kBadImage, "empty module image");
   mAppDomain->LoadAssemblyFile(ApiAssemblyPath(), runtime::AssemblyRole::kApi);
   // The module's debug symbols, when the update flow stored them beside it (SymbolsPath).
-  std::unique_ptr<MemoryStream> symbols = FileUtils::ReadFileByBytesFromLocal(SymbolsPath(path));
-  try {
-    mAppDomain->LoadAssembly(stream->bytes(), methodName + ".dll", runtime::AssemblyRole::kScript,
-                             symbols ? std::span<const uint8_t>(symbols->bytes()) : std::span<const uint8_t>());
-  } catch (...) {
-    stream.reset();
-    throw;
-  }
+  std::unique_ptr<MemoryStream> symbols =
+      FileUtils::ReadFileByBytesFromLocal(SymbolsPath(ModulePath(methodName, serverVersion)));
+  mAppDomain->LoadAssembly(image, methodName + ".dll", runtime::AssemblyRole::kScript,
+                           symbols ? std::span<const uint8_t>(symbols->bytes()) : std::span<const uint8_t>());
   stream.reset();
   InitializeScriptRuntime();
   OnHotFixLoaded();
@@ -100,7 +121,7 @@ void MethodManager::LoadHotFixAssembly() {
 
 void MethodManager::InitializeScriptRuntime() {
   CLRRedirection();
-  RegisterGeneratedCallBindings();
+  if (mCallBindings) mCallBindings();
   DelegaterRegister();
   RegisterCrossBindingAdapters(*mAppDomain);
 }

@@ -2,7 +2,7 @@
 #include <stdexcept>
 
 #include "hotfix/coroutine_adapter.h"
-#include "hotfix/method_manager.h"
+#include "shell/method_manager.h"
 #include "hotfix/script_routine.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"

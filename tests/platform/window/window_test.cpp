@@ -1,4 +1,4 @@
-#include "platform/engine/window/window.h"
+#include "platform/window/window.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -9,7 +9,7 @@
 
 #include "logging/console_log_data.h"
 #include "platform/engine/ui/ui_world.h"
-#include "platform/engine/window/virtual_display.h"
+#include "platform/window/virtual_display.h"
 #include "ui/circle_image.h"
 #include "ui/radus_image.h"
 #include "ui/show_log.h"

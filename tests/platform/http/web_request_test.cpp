@@ -1,4 +1,4 @@
-#include "platform/engine/web_request.h"
+#include "platform/http/web_request.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "util/temp_dir.h"
 
-namespace hotshell::engine {
+namespace hotshell::http {
 namespace {
 
 TEST(WebRequestTest, FetchesAFileUrl) {
@@ -39,4 +39,4 @@ TEST(WebRequestTest, ClosedLoopbackPortIsAnError) {
 }
 
 }  // namespace
-}  // namespace hotshell::engine
+}  // namespace hotshell::http

@@ -1,24 +1,17 @@
-#include "platform/engine/web_request.h"
+#include "platform/http/web_request.h"
 
 #include <curl/curl.h>
 
-#include <mutex>
 #include <string>
 
-namespace hotshell::engine {
+#include "platform/http/http_internal.h"
+
+namespace hotshell::http {
 namespace {
 
 bool HasAllowedScheme(std::string_view url) {
-  auto starts = [&](std::string_view p) {
-    if (url.size() < p.size()) return false;
-    for (size_t i = 0; i < p.size(); ++i) {
-      char c = url[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != p[i]) return false;
-    }
-    return true;
-  };
-  return starts("file://") || starts("http://") || starts("https://");
+  return internal::StartsWithNoCase(url, "file://") || internal::StartsWithNoCase(url, "http://") ||
+         internal::StartsWithNoCase(url, "https://");
 }
 
 size_t Collect(char* data, size_t size, size_t count, void* user) {
@@ -35,8 +28,7 @@ WebResponse WebRequest::Get(std::string_view url) {
     response.error = "unsupported URL: " + std::string(url);
     return response;
   }
-  static std::once_flag global_init;
-  std::call_once(global_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  internal::GlobalInit();
 
   CURL* curl = curl_easy_init();
   if (curl == nullptr) {
@@ -69,4 +61,4 @@ WebResponse WebRequest::Get(std::string_view url) {
   return response;
 }
 
-}  // namespace hotshell::engine
+}  // namespace hotshell::http
