@@ -1,6 +1,15 @@
-// One forwarded lifecycle call (the HotFixAbsClass adaptor's Update) beside the raw runtime
-// paths to the same script method and a C++ virtual call, all in one run; and one frame in which
-// 10,000 script objects receive Update. Counters: managed heap bytes and C++ allocations per call.
+// Calls from the shell into script code, side by side in one run: the forwarded lifecycle call
+// (the HotFixAbsClass adaptor's Update, the anchor) beside the raw runtime paths to the same
+// script method and a C++ virtual call; shell-held script callbacks (a plain action, the UI action
+// convertors, a download-progress action, a predicate); a timer firing into a script lambda; a
+// lifecycle hook that the script class does not override; and frames of 10,000 script objects.
+// The module is loaded the way the player loads it (MethodManager), so every binding, delegate kind
+// and adapter is registered.
+//
+// Counters per call: managed bytes allocated by the thread (the runtime's exact per-thread count)
+// and C++ heap allocations. bench/runtime/compare runs a release build five times and prints the
+// min, median and max of each beside the anchor.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -8,12 +17,14 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <mono/metadata/mono-gc.h>
 
+#include "bench_module_fixture.h"
+#include "hotfix/convertors.h"
 #include "hotfix/hot_fix_abs_class_adapter.h"
 #include "platform/runtime/method_thunk.h"
 #include "platform/runtime/script_domain.h"
 #include "platform/runtime/script_runtime.h"
+#include "timers/timer_manager.h"
 
 namespace {
 
@@ -32,26 +43,22 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace hotshell {
 namespace {
 
+using runtime::ScriptDelegate;
 using runtime::ScriptDomain;
 
-struct Fixture {
-  std::shared_ptr<ScriptDomain> domain;
+struct Fixture : bench::BenchModule {
   std::vector<std::unique_ptr<HotFixAbsClass>> objects;
-  HotFixAbsClassFactory factory;
+  HotFixAbsClassFactory factory = MakeHotFixAbsClassFactory(domain);
 
-  Fixture() {
-    runtime::ScriptRuntime::Init();
-    domain = ScriptDomain::Create("bench");
-    domain->LoadAssemblyFile(HOTSHELL_BENCH_SHELL_API, runtime::AssemblyRole::kApi);
-    domain->LoadAssemblyFile(HOTSHELL_BENCH_MODULE, runtime::AssemblyRole::kScript);
-    factory = MakeHotFixAbsClassFactory(domain);
-  }
   HotFixAbsClass& First() {
     if (objects.empty()) objects.push_back(factory("bench_mod.Ticker"));
     return *objects.front();
   }
   MonoObject* FirstObject() { return static_cast<HotFixAbsClassAdapter::Adaptor&>(First()).Instance(); }
   runtime::ScriptMethod Update() { return domain->FindType("bench_mod.Ticker").FindMethod("Update", 0); }
+  // The result of a static method of bench_mod.Callbacks without arguments.
+  MonoObject* Make(const char* method) { return Call(method); }
+  ScriptDelegate Delegate(const char* method) { return ScriptDelegate::FromManaged(domain, Make(method)); }
 };
 
 Fixture& F() {
@@ -59,22 +66,24 @@ Fixture& F() {
   return *f;
 }
 
-// Managed heap and C++ allocations per iteration, measured around the timed loop.
+// Managed bytes and C++ allocations per iteration, measured around the timed loop.
 class AllocationCounters {
  public:
   explicit AllocationCounters(benchmark::State& state) : state_(state) {
-    heap_ = mono_gc_get_used_size();
+    managed_ = Runtime().AllocatedBytesForCurrentThread();
     news_ = g_news.load();
   }
   ~AllocationCounters() {
     double n = static_cast<double>(state_.iterations());
-    state_.counters["heap_B_per_call"] = static_cast<double>(mono_gc_get_used_size() - heap_) / n;
+    state_.counters["managed_B_per_call"] =
+        static_cast<double>(Runtime().AllocatedBytesForCurrentThread() - managed_) / n;
     state_.counters["news_per_call"] = static_cast<double>(g_news.load() - news_) / n;
   }
 
  private:
+  static runtime::ScriptRuntime& Runtime() { return runtime::ScriptRuntime::Require(); }
   benchmark::State& state_;
-  int64_t heap_;
+  int64_t managed_;
   long news_;
 };
 
@@ -130,6 +139,7 @@ void BM_MethodThunk(benchmark::State& state) {
 }
 BENCHMARK(BM_MethodThunk);
 
+// The anchor: one forwarded Update of a script class that overrides it.
 void BM_ForwardedUpdate(benchmark::State& state) {
   HotFixAbsClass& adaptor = F().First();
   adaptor.Update();  // first call looks the method up
@@ -138,16 +148,111 @@ void BM_ForwardedUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_ForwardedUpdate);
 
+// A lifecycle hook the script class does not override: Update, LateUpdate and FixedUpdate of a
+// class that overrides none of them, per hook.
+void BM_AbsentHook(benchmark::State& state) {
+  std::unique_ptr<HotFixAbsClass> idle = F().factory("bench_mod.Idle");
+  idle->Update();
+  AllocationCounters counters(state);
+  for (auto _ : state) {
+    idle->Update();
+    idle->LateUpdate();
+    idle->FixedUpdate();
+  }
+  state.counters["hooks_per_iteration"] = 3;
+}
+BENCHMARK(BM_AbsentHook);
+
+// A script Action held by the shell as a std::function (what every stored callback is).
+void BM_ScriptAction(benchmark::State& state) {
+  auto action = F().Delegate("MakeAction").AsFunction<void()>();
+  action();
+  AllocationCounters counters(state);
+  for (auto _ : state) action();
+}
+BENCHMARK(BM_ScriptAction);
+
+// UI events: a script lambda through its convertor (C7, and C11 with an int).
+void BM_UIActionConvertor(benchmark::State& state) {
+  auto action = F().domain->Convert<UIActionCallback>(F().Make("MakeUIAction"));
+  action();
+  AllocationCounters counters(state);
+  for (auto _ : state) action();
+}
+BENCHMARK(BM_UIActionConvertor);
+
+void BM_UIActionIntConvertor(benchmark::State& state) {
+  auto action = F().domain->Convert<UIActionIntCallback>(F().Make("MakeUIActionInt"));
+  action(1);
+  AllocationCounters counters(state);
+  for (auto _ : state) action(1);
+}
+BENCHMARK(BM_UIActionIntConvertor);
+
+// Download progress: an action of two 64-bit counts.
+void BM_ProgressCallback(benchmark::State& state) {
+  auto progress = F().Delegate("MakeProgress").AsFunction<void(int64_t, int64_t)>();
+  progress(1, 2);
+  AllocationCounters counters(state);
+  for (auto _ : state) progress(1, 2);
+}
+BENCHMARK(BM_ProgressCallback);
+
+// A predicate over script objects (C14), with a boolean result.
+void BM_ObjectPredicate(benchmark::State& state) {
+  auto predicate = F().domain->Convert<ScriptObjectPredicate>(F().Make("MakeObjectPredicate"));
+  MonoObject* obj = F().FirstObject();
+  AllocationCounters counters(state);
+  for (auto _ : state) benchmark::DoNotOptimize(predicate(obj));
+}
+BENCHMARK(BM_ObjectPredicate);
+
+// A timer firing into a script lambda: one real-time line that ticks each second, and one second
+// per iteration; the time includes the manager's walk and the line's step.
+void BM_TimerFire(benchmark::State& state) {
+  TimerManager& manager = *TimerManager::Singleton();
+  manager.ClearLines();
+  F().Make("RegisterTicking");
+  manager.Update();
+  AllocationCounters counters(state);
+  for (auto _ : state) {
+    F().clock->Advance(1.0);
+    manager.Update();
+  }
+  manager.ClearLines();
+}
+BENCHMARK(BM_TimerFire)->Iterations(1000000);
+
+// Frames in which every object gets its per-frame hooks (Update, LateUpdate, FixedUpdate), after
+// one untimed frame that looks the hooks up.
+void RunFrames(benchmark::State& state, const std::vector<std::unique_ptr<HotFixAbsClass>>& objects) {
+  auto frame = [&] {
+    for (auto& o : objects) {
+      o->Update();
+      o->LateUpdate();
+      o->FixedUpdate();
+    }
+  };
+  frame();
+  AllocationCounters counters(state);
+  for (auto _ : state) frame();
+}
+
+// One frame of 10,000 script objects that override Update: Update, LateUpdate and FixedUpdate.
 void BM_FrameOf10000Updates(benchmark::State& state) {
   auto& objects = F().objects;
   while (objects.size() < 10000) objects.push_back(F().factory("bench_mod.Ticker"));
-  for (auto& o : objects) o->Update();
-  AllocationCounters counters(state);
-  for (auto _ : state) {
-    for (auto& o : objects) o->Update();
-  }
+  RunFrames(state, objects);
 }
 BENCHMARK(BM_FrameOf10000Updates)->Unit(benchmark::kMicrosecond);
+
+// The same frame when half of the objects override nothing.
+void BM_FrameOf10000HalfIdle(benchmark::State& state) {
+  std::vector<std::unique_ptr<HotFixAbsClass>> objects;
+  for (int i = 0; i < 10000; ++i) objects.push_back(F().factory(i % 2 ? "bench_mod.Idle" : "bench_mod.Ticker"));
+  RunFrames(state, objects);
+}
+BENCHMARK(BM_FrameOf10000HalfIdle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hotshell

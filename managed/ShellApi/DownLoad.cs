@@ -46,27 +46,35 @@ public static partial class FileUtils
         return bytes == null ? null : new MemoryStream(bytes);
     }
 
-    // The root element of the file's XML; null for a missing or empty file or malformed XML
-    // (logged).
+    // The root element of the file's XML; null for a missing or empty file (no log) or for text
+    // that is no XML document, white space only included (logged with the file's name).
     public static SecurityElement ReadXMLFile(string name)
     {
-        byte[] bytes = ReadBytes(name);
-        return bytes == null ? null : ReadXMLFile(bytes);
+        string text = ReadAllText(name);
+        return text.Length == 0 ? null : ParseXml(text, name);
     }
 
+    // The same for bytes (UTF-8, a byte-order mark skipped); null for null or no bytes.
     public static SecurityElement ReadXMLFile(byte[] bytes)
     {
         if (bytes == null || bytes.Length == 0) return null;
         int start = (bytes.Length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) ? 3 : 0;
-        string text = Encoding.UTF8.GetString(bytes, start, bytes.Length - start);
-        if (text.Trim().Length == 0) return null;
+        return ParseXml(Encoding.UTF8.GetString(bytes, start, bytes.Length - start), null);
+    }
+
+    // A failure is logged as the exception itself, or as `name` (when given), " " and its text.
+    private static SecurityElement ParseXml(string text, string name)
+    {
         try
         {
-            return SecurityElement.FromString(text);
+            SecurityElement root = SecurityElement.FromString(text);
+            if (root == null) throw new XmlSyntaxException("no root element");
+            return root;
         }
         catch (Exception e)
         {
-            LogUtils.LogException(e);
+            if (name == null) LogUtils.LogException(e);
+            else LogUtils.LogException(name + " " + e);
             return null;
         }
     }

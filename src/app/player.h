@@ -26,7 +26,14 @@
 #include "platform/host/desktop_host.h"
 #include "platform/host/jni_host.h"
 
+namespace hotshell {
+class ScriptWatchdog;
+}
+
 namespace hotshell::app {
+
+// Throws std::runtime_error with a clear reason when nothing can listen on 127.0.0.1:port.
+void RequireFreeLoopbackPort(uint16_t port);
 
 // Registers "_Prepare" and "Start" on the engine. `observer` (may be null) watches the update.
 void RegisterPlayerScenes(engine::Engine& engine, UpdateObserver* observer = nullptr);
@@ -71,6 +78,7 @@ class Player {
   bool cleaned_up_ = false;
   int exitCode_ = kExitOk;
   std::vector<std::string> heldSends_;
+  std::unique_ptr<ScriptWatchdog> watchdog_;  // from Setup to the end of Cleanup
   std::unique_ptr<MainJob> main_job_;  // content, game server, HTTP client, progress and summary
 };
 

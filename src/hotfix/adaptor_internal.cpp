@@ -6,9 +6,7 @@ namespace hotshell::adaptor_internal {
 
 runtime::ScriptMethod FindScriptMethod(runtime::ScriptDomain& domain, MonoObject* instance,
                                        std::string_view name, int param_count) {
-  runtime::ScriptMethod method = runtime::TypeOf(instance).FindMethod(name, param_count);
-  if (!method || !domain.IsScriptMethod(method)) return {};
-  return method;
+  return domain.FindScriptMethod(runtime::TypeOf(instance), name, param_count);
 }
 
 void LookUpOnce(runtime::ScriptDomain& domain, MonoObject* instance, runtime::ScriptMethod& method,

@@ -22,19 +22,8 @@ template <class R, class... A>
 std::function<R(A...)> Forwarding(ConvertorId id, ScriptDelegate f) {
   auto source = std::make_shared<const runtime::DelegateKind>(ConvertorSourceKind(id));
   return [source = std::move(source), f = std::move(f)](A... args) -> R {
-    f.CheckKind(*source);
-    runtime::DomainScope scope(f.Domain()->Raw());
-    std::tuple<typename Marshal<std::remove_cvref_t<A>>::Slot...> slots{
-        Marshal<std::remove_cvref_t<A>>::ToSlot(args)...};
-    void* argv[sizeof...(A) + 1] = {};
-    std::apply(
-        [&](auto&... slot) {
-          size_t i = 0;
-          ((argv[i++] = Marshal<std::remove_cvref_t<A>>::ArgPtr(slot)), ...);
-        },
-        slots);
-    MonoObject* result = f.InvokeRaw(argv);
-    if constexpr (!std::is_void_v<R>) return Marshal<R>::FromObject(result);
+    f.CheckKind(*source, ScriptDelegate::KindLifetime::kLasting);
+    return f.CallMarshalled<R, std::remove_cvref_t<A>...>(args...);
   };
 }
 

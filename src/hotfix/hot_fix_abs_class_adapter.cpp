@@ -31,10 +31,14 @@ void HotFixAbsClassAdapter::Adaptor::Instantiate(const std::shared_ptr<HotFixedO
 }
 
 void HotFixAbsClassAdapter::Adaptor::Forward(LifecycleMethod& method, bool& invoking, std::string_view name) {
+  if (method.absent) return;
   MonoObject* self = pinned_ != nullptr ? pinned_ : Target(instance);
   if (!method) {
     method.method = FindScriptMethod(*appdomain, self, name, 0);
-    if (!method.method) return;
+    if (!method.method) {
+      method.absent = true;
+      return;
+    }
     method.thunk = runtime::MethodThunk<void()>(appdomain->Raw(), method.method);
   }
   if (invoking) return;

@@ -5,8 +5,10 @@
 //   - Instantiate(record): "Instantiate" of one parameter, looked up until found; the record
 //     reaches script code as a new managed HotFixedObject.
 //   - Awake, Start, Update, OnDestory, LateUpdate, FixedUpdate: the method of no parameters of that
-//     name, looked up at every call until found (no looked-up flag). While the script method
-//     runs, its in-progress flag is set and a nested call of the same operation does nothing.
+//     name. A lookup's answer never changes for a loaded class, so the domain keeps it per class
+//     and the adaptor remembers it: an absent hook costs one flag test per call. While the script
+//     method runs, its in-progress flag is set and a nested call of the same operation does
+//     nothing.
 //     A failure inside the script method reaches the caller and leaves the flag set, so that
 //     operation is never forwarded again on this object (an Update that throws once gets no
 //     further Update calls).
@@ -34,10 +36,11 @@ namespace hotshell {
 
 class HotFixAbsClassAdapter final : public runtime::ShellTypeAdapter {
  public:
-  // A cached lifecycle method and its direct entry point.
+  // A cached lifecycle method and its direct entry point; absent once a lookup found nothing.
   struct LifecycleMethod {
     runtime::ScriptMethod method;
     runtime::MethodThunk<void()> thunk;
+    bool absent = false;
     explicit operator bool() const { return static_cast<bool>(method); }
   };
 

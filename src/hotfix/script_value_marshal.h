@@ -71,6 +71,8 @@ struct Marshal<engine::BaseEventData> {
   using Slot = MonoObject*;
   static Slot ToSlot(const engine::BaseEventData& data) { return hotshell::NewScriptEventData(data); }
   static void* ArgPtr(Slot& s) { return s; }
+  using Native = MonoObject*;
+  static Native ToNative(Slot s) { return s; }
 };
 
 }  // namespace hotshell::runtime
@@ -84,6 +86,8 @@ struct Marshal<ShellSideObject> {
   using Slot = MonoObject*;
   static Slot ToSlot(const ShellSideObject& s) { return s.Instance(); }
   static void* ArgPtr(Slot& s) { return s; }
+  using Native = MonoObject*;
+  static Native ToNative(Slot s) { return s; }
 };
 
 }  // namespace hotshell::runtime

@@ -56,15 +56,17 @@ FrameReader::Result FrameReader::ReadFrame() {
   int32_t id = ReadBigEndianInt(header + 4);
   int32_t length = ReadBigEndianInt(header + 8);
   if (length < 0 || length > maxBodyLength_) {
-    LogUtils::LogError("Tcp frame body length out of bounds: " + std::to_string(length));
+    LogUtils::LogError("Tcp frame of id " + std::to_string(id) + " announces a body of " + std::to_string(length) +
+                       " bytes, outside the bound of 0 to " + std::to_string(maxBodyLength_) + " bytes");
     return {Status::kLostFraming, std::nullopt};
   }
+  const size_t bytes = static_cast<size_t>(kHeaderLength) + static_cast<size_t>(length);
 
   auto messageId = static_cast<TcpMessage::MessageId>(id);
   if (messageId != TcpMessage::MessageId::SCCOMMONMESSAGE && messageId != TcpMessage::MessageId::PUSH) {
     if (!Discard(length)) return {Status::kClosed, std::nullopt};
     LogUtils::LogError("Process Tcp Msg Error! Msg id is " + std::to_string(id));
-    return {Status::kSkipped, std::nullopt};
+    return {Status::kSkipped, std::nullopt, bytes};
   }
 
   std::optional<std::vector<uint8_t>> body = GetBytesReceive(length);
@@ -75,7 +77,7 @@ FrameReader::Result FrameReader::ReadFrame() {
   } else {
     decoded = ProtobufSerilizer::DeSerialize<SCPushMessage>(*body);
   }
-  return {Status::kMessage, TcpMessage(messageId, std::move(decoded))};
+  return {Status::kMessage, TcpMessage(messageId, std::move(decoded)), bytes};
 }
 
 }  // namespace hotshell

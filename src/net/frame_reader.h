@@ -6,7 +6,8 @@
 // target feed it from memory.
 // Thread: the thread that owns it; not thread-safe.
 // Failures: a wrong flag, or a body length below 0 or above the bound, is a lost framing (the
-// stream is not resynchronised; nothing is allocated for the body). A source that yields no
+// stream is not resynchronised; nothing is allocated for the body; a length beyond the bound is
+// logged with the frame's id). A source that yields no
 // bytes, or fails, ends reading as a closed connection. A body that does not decode gives the
 // message with an absent body ("DeSerialize Failed: " logged). An unknown id has its body read
 // and discarded, and "Process Tcp Msg Error! Msg id is <id>" logged.
@@ -44,6 +45,7 @@ class FrameReader {
   struct Result {
     Status status;
     std::optional<TcpMessage> message;
+    size_t bytes = 0;  // header and body bytes of a frame read whole (kMessage, kSkipped)
   };
 
   FrameReader(Receive receive, int32_t maxBodyLength = kDefaultMaxBodyLength);

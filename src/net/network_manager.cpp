@@ -130,7 +130,7 @@ void NetWorkManager::SendMessage(const std::shared_ptr<NetMessagePak>& msg, http
   request->SetOnFinished([this, callBack = std::move(callBack), FailedBack = std::move(FailedBack)](
                              http::HttpRequest& req, const http::HttpResponse* response) {
     if (Completed(req, response)) {
-      DispatchMessage(req, response, callBack);
+      DispatchMessage(req, response, callBack, FailedBack);
     } else if (FailedBack) {
       FailedBack();
     }
@@ -139,24 +139,38 @@ void NetWorkManager::SendMessage(const std::shared_ptr<NetMessagePak>& msg, http
 }
 
 void NetWorkManager::DispatchMessage(http::HttpRequest& request, const http::HttpResponse* response,
-                                     const ResultCallback& callBack) {
+                                     const ResultCallback& callBack, const FailedCallback& FailedBack) {
   if (response == nullptr || response->Data().empty()) return;
   const std::string& msgType = request.Tag();
+  auto report = [this, &msgType](std::exception_ptr error) {
+    engine::Engine::ReportFailure("HTTP message " + msgType, error);
+    if (mErrorReport) mErrorReport("network error! msg type is " + msgType);
+  };
+  // An answer that cannot be decoded ends in the failure callback (after its reason is logged),
+  // so that the caller does not wait for a result that never comes.
+  std::shared_ptr<IMessageHandler> handler;
+  runtime::ScriptObject data;
   try {
-    auto handler = HandlerFor(msgType);
+    handler = HandlerFor(msgType);
     if (!domain_) return;
     auto type = domain_->Types().find(msgType);
     if (type == domain_->Types().end()) return;
-    runtime::ScriptObject data = ScriptJsonReader::Read(*domain_, type->second, response->DataAsText());
-    if (data.Get() == nullptr) {
-      LogUtils::LogError("MessageDispatch DispatchMessage Error! , Message Type " + msgType);
-      return;
-    }
+    data = ScriptJsonReader::Read(*domain_, type->second, response->DataAsText());
+  } catch (...) {
+    report(std::current_exception());
+    if (FailedBack) FailedBack();
+    return;
+  }
+  if (data.Get() == nullptr) {
+    LogUtils::LogError("MessageDispatch DispatchMessage Error! , Message Type " + msgType);
+    if (FailedBack) FailedBack();
+    return;
+  }
+  try {
     const bool result = handler ? handler->Process(request, data.Get()) : true;
     if (callBack) callBack(result);
   } catch (...) {
-    engine::Engine::ReportFailure("HTTP message " + msgType, std::current_exception());
-    if (mErrorReport) mErrorReport("network error! msg type is " + msgType);
+    report(std::current_exception());
   }
 }
 

@@ -13,8 +13,10 @@
 // Thread: main thread; callbacks run from the HTTP client's poll. No locking.
 // Failures: logged through LogUtils; a failure while decoding or handling a typed answer is
 // also reported through the error report (its owner, MethodManager, sends it to the host as
-// "OnUnityError"). A request that cannot complete calls the
-// caller's failure callback. Nothing throws to the caller except Init, which passes on a failure
+// "OnUnityError"). A request that cannot complete, and a typed answer that does not decode into
+// an object (JSON null, malformed JSON, a member of the wrong kind), call the caller's failure
+// callback after the reason is logged; a handler that fails calls neither callback. Nothing
+// throws to the caller except Init, which passes on a failure
 // to create a declared handler.
 #pragma once
 
@@ -68,7 +70,8 @@ class NetWorkManager {
 
  private:
   std::shared_ptr<http::HttpRequest> NewRequest(http::HttpMethod method, const std::string& url) const;
-  void DispatchMessage(http::HttpRequest& request, const http::HttpResponse* response, const ResultCallback& callBack);
+  void DispatchMessage(http::HttpRequest& request, const http::HttpResponse* response, const ResultCallback& callBack,
+                       const FailedCallback& FailedBack);
 
   std::map<std::string, std::string> mFactoryDic;
   std::map<std::string, std::shared_ptr<IMessageHandler>> mHandlesDic;

@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/uio.h>
@@ -12,8 +13,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
+#include <future>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -31,10 +36,17 @@ namespace hotshell {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Frames written by one send call at the most.
 constexpr size_t kFramesPerWrite = 64;
 // How long the send thread looks for a next frame after sending, before it sleeps.
 constexpr auto kSendSpin = std::chrono::microseconds(100);
+// SendMessage writes a frame itself only when the one before it was not written just now: a
+// burst goes to the send thread, which writes many frames with one call.
+constexpr auto kDirectSendGap = std::chrono::microseconds(20);
+// Bytes the receive thread asks of the socket at once; the frame reader takes its pieces from them.
+constexpr size_t kReadBufferBytes = 64 * 1024;
 
 bool IsWouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
@@ -43,6 +55,41 @@ void EraseAll(std::string& text, const std::string& what) {
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
 }
 
+// A thread and the signal that it has ended, so that a stop can be bounded in time.
+struct Worker {
+  std::thread thread;
+  std::future<void> done;
+
+  template <typename Body>
+  void Start(Body body) {
+    std::promise<void> finished;
+    done = finished.get_future();
+    thread = std::thread([body = std::move(body), finished = std::move(finished)]() mutable {
+      try {
+        body();
+      } catch (const std::exception& e) {
+        LogUtils::LogException(e);
+      }
+      finished.set_value();
+    });
+  }
+  // Waits up to `bound` for the thread; one that misses it is left to end on its own (it holds
+  // everything it touches).
+  void Stop(std::chrono::milliseconds bound, const char* name) {
+    if (!thread.joinable()) return;
+    if (done.wait_for(bound) == std::future_status::ready) {
+      thread.join();
+    } else {
+      LogUtils::LogError(std::string("SocketClient: the ") + name + " thread did not stop within " +
+                         std::to_string(bound.count()) + " ms");
+      thread.detach();
+    }
+    done = {};
+  }
+};
+
+void SetIntOption(int fd, int level, int name, int value) { ::setsockopt(fd, level, name, &value, sizeof(value)); }
+
 InstanceSlot<SocketClient> g_instance;
 
 }  // namespace
@@ -50,10 +97,108 @@ InstanceSlot<SocketClient> g_instance;
 SocketClient* SocketClient::Singleton() { return g_instance.Get(); }
 void SocketClient::SetSingleton(SocketClient* instance) { g_instance.Set(instance); }
 
+// One connection: its socket, its two threads and its queues. The threads share ownership, so a
+// thread that outlives Close still finds everything it touches, and the socket number is not
+// reused while it runs (the socket is closed when the last owner lets go).
+struct SocketClient::Connection {
+  struct Frame {
+    std::vector<uint8_t> bytes;
+    size_t offset = 0;  // bytes already written
+  };
+  struct Package {
+    std::shared_ptr<TcpMessage> message;
+    size_t bytes;
+  };
+
+  Connection(int fd, const SocketClient& client)
+      : fd(fd),
+        maxBodyLength(client.mMaxBodyLength),
+        receiveLimit(client.mReceiveQueueLimit),
+        sendLimit(client.mSendQueueLimit),
+        wouldBlock(client.mSendWouldBlock) {}
+  ~Connection() { ::close(fd); }
+
+  void MarkLost() {
+    socketConnected = false;
+    lost = true;
+  }
+  bool IsConnected() const {
+    // A zero-byte non-blocking send; MSG_DONTWAIT instead of switching the socket's mode, so the
+    // other thread's calls on the same socket are not affected.
+    ssize_t n = ::send(fd, nullptr, 0, MSG_DONTWAIT | MSG_NOSIGNAL);
+    return n < 0 && IsWouldBlock(errno);
+  }
+  // Main thread, after taking messages: a receive thread waiting for room reads on.
+  void WakeReceiver() {
+    // Through the lock, so that a thread that has just found the queue full is already waiting.
+    { std::lock_guard<std::mutex> guard(packLock); }
+    packRoom.notify_one();
+  }
+  void SendThread();
+  void Write(std::vector<Frame>& frames);
+  void ReceiveThread();
+  long ReceiveSome(uint8_t* into, size_t max);
+  // Main thread: writes `frame` at once when nothing is queued before it; queues it otherwise.
+  void Send(std::vector<uint8_t> frame);
+
+  const int fd;
+  const int32_t maxBodyLength;
+  const size_t receiveLimit;
+  const size_t sendLimit;
+  const std::shared_ptr<std::atomic<uint64_t>> wouldBlock;
+
+  std::atomic<bool> stopping{false};         // set by Close before the socket is shut down
+  std::atomic<bool> socketConnected{true};   // cleared by a failed send or receive
+  std::atomic<bool> lost{false};             // a thread found the connection lost
+  std::atomic<bool> receivedFrame{false};    // at least one whole frame arrived
+  bool closed = false;                       // main thread: Close has ended it
+  bool lossHandled = false;                  // main thread
+
+  // Send side. `wireLock` is held by whoever writes to the socket (the send thread while it has
+  // frames, or SendMessage writing one itself); `sendLock` guards `sendQueue`. Order: wire, queue.
+  std::mutex wireLock;
+  std::mutex sendLock;
+  std::condition_variable sendAdded;
+  std::deque<Frame> sendQueue;
+  std::atomic<size_t> sendBytes{0};  // bytes of frames queued or being written by the send thread
+  std::atomic<bool> senderBusy{false};
+  Clock::time_point lastDirectSend{};  // main thread
+
+  // Receive side: messages wait here for Update.
+  std::mutex packLock;
+  std::condition_variable packAdded;
+  std::condition_variable packRoom;
+  std::deque<Package> packages;
+  std::atomic<size_t> pendingCount{0};
+  std::atomic<size_t> pendingBytes{0};
+
+  Worker sendThread;
+  Worker receiveThread;
+};
+
+// One connect procedure: runs on the main thread for Connect, on a connect thread of its own for
+// a reconnect. Shared by both; the thread touches nothing else.
+struct SocketClient::Attempt {
+  Attempt(std::string url, int port) : url(std::move(url)), port(port) {}
+  ~Attempt() {
+    if (fd >= 0) ::close(fd);
+    if (cancelFd >= 0) ::close(cancelFd);
+  }
+  const std::string url;
+  const int port;
+  const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  int fd = -1;
+  Outcome outcome = Outcome::kNoAddress;
+  std::string error;
+  std::promise<void> finished;
+  std::future<void> done = finished.get_future();
+};
+
 SocketClient::SocketClient(TimerManager* timers) : mTimers(timers) {}
 
 SocketClient::~SocketClient() {
   mCloseCount->fetch_add(1);
+  CancelReconnect();
   CloseConnection();
 }
 
@@ -65,7 +210,7 @@ TimerManager& SocketClient::Timers() {
 
 std::vector<uint8_t> SocketClient::BuildPackage(const TcpMessage& c2s) { return BuildFrame(c2s); }
 
-std::optional<in_addr> SocketClient::GetHost(const std::string& url) {
+std::optional<in_addr> SocketClient::GetHost(const std::string& url, std::string* error) {
   const std::string kHttp = "http://", kHttps = "https://";
   in_addr addr{};
   if (url.rfind(kHttp, 0) != 0 && url.rfind(kHttps, 0) != 0) {
@@ -82,7 +227,12 @@ std::optional<in_addr> SocketClient::GetHost(const std::string& url) {
   addrinfo* result = nullptr;
   int rc = getaddrinfo(host.c_str(), nullptr, &hints, &result);
   if (rc != 0 || result == nullptr) {
-    LogUtils::LogException("GetHost: lookup of \"" + host + "\" failed: " + gai_strerror(rc));
+    std::string text = "GetHost: lookup of \"" + host + "\" failed: " + gai_strerror(rc);
+    if (error != nullptr) {
+      *error = text;
+    } else {
+      LogUtils::LogException(text);
+    }
     return std::nullopt;
   }
   addr = reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr;
@@ -91,316 +241,416 @@ std::optional<in_addr> SocketClient::GetHost(const std::string& url) {
 }
 
 void SocketClient::ClearQueues() {
-  {
-    std::lock_guard<std::mutex> guard(mAllPackagesLock);
-    mAllPackages.clear();
-    mPendingCount = 0;
-    ++mQueuesEmptied;
-  }
-  mSendList.clear();  // no send thread runs here
-  std::lock_guard<std::mutex> guard(mTempSendListLock);
-  mTempSendList.clear();
-  mTempSendListFilled = false;
+  // The queues belong to the connection; a closed one is dropped with them.
+  mConn.reset();
 }
 
 bool SocketClient::Connect(const std::string& url, int port, Action successAction, Action failedAction,
                            DispatcherAction dispatcher) {
-  // Threads of an earlier connection must end before the queues and the socket are replaced.
+  // Threads of an earlier connection end before the queues and the socket are replaced; a
+  // reconnect sequence under way ends, and a loss of this connection starts a fresh one.
+  CancelReconnect();
   CloseConnection();
+  mReconnectTime = 0;
   mUrl = url;
   mPort = port;
   ConnectSuccessAction = std::move(successAction);
   ConnectFailedAction = std::move(failedAction);
   disPatcherAction = std::move(dispatcher);
   ClearQueues();
-  mSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (mSocket < 0) {
-    LogUtils::LogException(std::string("SocketClient: socket() failed: ") + std::strerror(errno));
-    return false;
-  }
-  return SocketConnection(url, port);
+  Attempt attempt(url, port);
+  RunAttempt(attempt);
+  return FinishAttempt(attempt);
 }
 
-bool SocketClient::SocketConnection(const std::string& url, int port) {
-  std::optional<in_addr> host = GetHost(url);
-  if (!host) return false;
-  try {
-    if (port < 0 || port > 65535) throw std::out_of_range("SocketClient: port " + std::to_string(port) + " out of range");
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr = *host;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-
-    // Asynchronous connect, bounded by kConnectTimeout.
-    int flags = fcntl(mSocket, F_GETFL, 0);
-    fcntl(mSocket, F_SETFL, flags | O_NONBLOCK);
-    int rc = ::connect(mSocket, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    int error = rc == 0 ? 0 : errno;
-    bool completed = rc == 0;
-    if (rc != 0 && error == EINPROGRESS) {
-      pollfd p{mSocket, POLLOUT, 0};
-      int ready;
-      do {
-        ready = ::poll(&p, 1, static_cast<int>(kConnectTimeout.count()));
-      } while (ready < 0 && errno == EINTR);
-      completed = ready > 0;
-    } else if (rc != 0) {
-      completed = true;  // failed at once; the completion below reads the error
+void SocketClient::RunAttempt(Attempt& a) {
+  std::optional<in_addr> host = GetHost(a.url, &a.error);
+  if (!host) return;  // kNoAddress
+  if (a.port < 0 || a.port > 65535) {
+    a.error = "SocketClient: port " + std::to_string(a.port) + " out of range";
+    return;
+  }
+  a.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (a.fd < 0) {
+    a.error = std::string("SocketClient: socket() failed: ") + std::strerror(errno);
+    return;
+  }
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr = *host;
+  addr.sin_port = htons(static_cast<uint16_t>(a.port));
+  // Asynchronous connect, bounded by kConnectTimeout; a cancel (Close) ends the wait too.
+  int rc = ::connect(a.fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+  int error = rc == 0 ? 0 : errno;
+  if (rc != 0 && error == EINPROGRESS) {
+    pollfd p[2] = {{a.fd, POLLOUT, 0}, {a.cancelFd, POLLIN, 0}};
+    const auto deadline = Clock::now() + kConnectTimeout;
+    int ready;
+    do {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      ready = ::poll(p, 2, static_cast<int>(std::max<long long>(left, 0)));
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0 || (p[0].revents == 0)) {
+      a.outcome = Outcome::kTimedOut;
+      return;
     }
-    if (!completed) {
+    socklen_t len = sizeof(error);
+    getsockopt(a.fd, SOL_SOCKET, SO_ERROR, &error, &len);
+  }
+  if (error == 0) {
+    a.outcome = Outcome::kConnected;
+  } else {
+    a.outcome = Outcome::kFailed;
+    a.error = "SocketClient: connect to " + a.url + ":" + std::to_string(a.port) + " failed: " + std::strerror(error);
+  }
+}
+
+bool SocketClient::FinishAttempt(Attempt& a) {
+  switch (a.outcome) {
+    case Outcome::kNoAddress:
+      if (!a.error.empty()) LogUtils::LogException(a.error);
+      return false;
+    case Outcome::kTimedOut:
       CloseConnection();
       QueueOnMainLoop(ConnectFailedAction, Guard::kWhileAlive);
       return false;
-    }
-
-    // Completion: the attempt's outcome.
-    mConnected = -1;
-    if (error == EINPROGRESS) {
-      socklen_t len = sizeof(error);
-      getsockopt(mSocket, SOL_SOCKET, SO_ERROR, &error, &len);
-    }
-    if (error == 0) {
-      mConnected = 1;
-    } else {
+    case Outcome::kFailed:
       mConnected = 0;
-      LogUtils::LogException("SocketClient: connect to " + url + ":" + std::to_string(port) +
-                             " failed: " + std::strerror(error));
-    }
-
-    if (mConnected == 1) {
-      fcntl(mSocket, F_SETFL, flags & ~O_NONBLOCK);
-      // Frames are small and each is written whole: send them at once, without coalescing delay.
-      int one = 1;
-      setsockopt(mSocket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-      if (mSendTimeout.count() > 0) {
-        timeval bound{static_cast<time_t>(mSendTimeout.count() / 1000),
-                      static_cast<suseconds_t>(mSendTimeout.count() % 1000 * 1000)};
-        setsockopt(mSocket, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound));
-      }
-      mStopping = false;
-      mSocketConnected = true;
-      StartWorker(mSendThread, &SocketClient::SendThread);
-      StartWorker(mReciveThread, &SocketClient::ReceiveThread);
-      mHeartTimerID = Timers().RegisterPermanentLine(kHeartbeatInterval, [this] {
-        SendMessage(TcpMessage(TcpMessage::MessageId::HEART_BEAT, nullptr));
-      });
-      QueueOnMainLoop(ConnectSuccessAction, Guard::kWhileAlive);
-      return true;
-    }
-    QueueOnMainLoop(ConnectFailedAction, Guard::kWhileAlive);
-    return false;  // the socket stays open until the next Close
-  } catch (const std::exception& e) {
-    LogUtils::LogException(e);
-    CloseConnection();
-    return false;
+      LogUtils::LogException(a.error);
+      QueueOnMainLoop(ConnectFailedAction, Guard::kWhileAlive);
+      return false;
+    case Outcome::kConnected: break;
   }
-}
-
-void SocketClient::StartWorker(Worker& worker, void (SocketClient::*body)()) {
-  std::promise<void> done;
-  worker.done = done.get_future();
-  worker.thread = std::thread([this, body, done = std::move(done)]() mutable {
+  const int fd = std::exchange(a.fd, -1);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) & ~O_NONBLOCK);
+  // Frames are small and each is written whole: send them at once, without coalescing delay.
+  SetIntOption(fd, IPPROTO_TCP, TCP_NODELAY, 1);
+  // A peer that is gone without a word (a phone off the network) is found by these.
+  SetIntOption(fd, SOL_SOCKET, SO_KEEPALIVE, 1);
+  SetIntOption(fd, IPPROTO_TCP, TCP_KEEPIDLE, static_cast<int>(mDeadPeer.keepAliveIdle.count()));
+  SetIntOption(fd, IPPROTO_TCP, TCP_KEEPINTVL, static_cast<int>(mDeadPeer.keepAliveInterval.count()));
+  SetIntOption(fd, IPPROTO_TCP, TCP_KEEPCNT, mDeadPeer.keepAliveProbes);
+  SetIntOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, static_cast<int>(mDeadPeer.userTimeout.count()));
+  if (mSendTimeout.count() > 0) {
+    timeval bound{static_cast<time_t>(mSendTimeout.count() / 1000),
+                  static_cast<suseconds_t>(mSendTimeout.count() % 1000 * 1000)};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound));
+  }
+  auto conn = std::make_shared<Connection>(fd, *this);
+  mConn = conn;
+  mConnected = 1;
+  conn->sendThread.Start([conn] { conn->SendThread(); });
+  conn->receiveThread.Start([conn] { conn->ReceiveThread(); });
+  mHeartTimerID = Timers().RegisterPermanentLine(kHeartbeatInterval, [this] {
     try {
-      (this->*body)();
+      SendMessage(TcpMessage(TcpMessage::MessageId::HEART_BEAT, nullptr));
     } catch (const std::exception& e) {
-      LogUtils::LogException(e);
+      LogUtils::LogException(e);  // a full send queue: the next beat tries again
     }
-    done.set_value();
   });
-}
-
-void SocketClient::StopWorker(Worker& worker, const char* name) {
-  if (!worker.thread.joinable()) return;
-  if (worker.done.wait_for(kThreadStopTimeout) == std::future_status::ready) {
-    worker.thread.join();
-  } else {
-    LogUtils::LogError(std::string("SocketClient: the ") + name + " thread did not stop within 1000 ms");
-    worker.thread.detach();
-  }
-  worker.done = {};
+  QueueOnMainLoop(ConnectSuccessAction, Guard::kWhileAlive);
+  return true;
 }
 
 void SocketClient::SendMessage(const TcpMessage& c2s) {
   std::vector<uint8_t> frame = BuildPackage(c2s);
-  {
-    std::lock_guard<std::mutex> guard(mTempSendListLock);
-    mTempSendList.push_back(std::move(frame));
-    mTempSendListFilled.store(true, std::memory_order_release);
-  }
-  mTempSendListAdded.notify_one();
+  // Without a connection the frame would be emptied by the next Connect anyway.
+  if (mConn && !mConn->closed) mConn->Send(std::move(frame));
 }
 
-void SocketClient::SendThread() {
-  bool justSent = false;
-  while (!mStopping) {
-    if (!mSendList.empty()) {
-      if (mSocket >= 0 && !mSocketConnected && !IsConnected()) break;
-      size_t count = std::min(mSendList.size(), kFramesPerWrite);
-      Send(count);
-      // Sent or dropped: removed exactly once.
-      mSendList.erase(mSendList.begin(), mSendList.begin() + static_cast<std::ptrdiff_t>(count));
-      justSent = true;
-      continue;
+void SocketClient::Connection::Send(std::vector<uint8_t> frame) {
+  const size_t size = frame.size();
+  const auto now = Clock::now();
+  if (!senderBusy.load(std::memory_order_relaxed) && now - lastDirectSend >= kDirectSendGap &&
+      socketConnected.load(std::memory_order_relaxed) && wireLock.try_lock()) {
+    std::unique_lock<std::mutex> wire(wireLock, std::adopt_lock);
+    bool queueEmpty;
+    {
+      std::lock_guard<std::mutex> guard(sendLock);
+      queueEmpty = sendQueue.empty();
     }
-    if (justSent) {
-      // Right after traffic the next frame often follows within microseconds (an answer's
-      // follow-up, a burst): look for it briefly before paying for a sleep and a wake-up.
-      justSent = false;
-      auto until = std::chrono::steady_clock::now() + kSendSpin;
-      while (!mTempSendListFilled.load(std::memory_order_acquire) && !mStopping &&
-             std::chrono::steady_clock::now() < until) {
+    if (queueEmpty) {
+      // Nothing waits before this frame and nobody else writes: write it now, without waiting.
+      lastDirectSend = now;
+      ssize_t sent;
+      do {
+        sent = ::send(fd, frame.data(), size, MSG_DONTWAIT | MSG_NOSIGNAL);
+      } while (sent < 0 && errno == EINTR);
+      if (sent == static_cast<ssize_t>(size)) return;
+      if (sent < 0 && !IsWouldBlock(errno)) {
+        if (!stopping) LogUtils::LogException(std::string("SocketClient: send failed: ") + std::strerror(errno));
+        MarkLost();
+        return;  // the frame is dropped
+      }
+      // The rest goes to the send thread, ahead of anything queued later.
+      {
+        std::lock_guard<std::mutex> guard(sendLock);
+        sendQueue.push_front(Frame{std::move(frame), sent > 0 ? static_cast<size_t>(sent) : 0});
+        sendBytes += size;
+      }
+      wire.unlock();
+      sendAdded.notify_one();
+      return;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> guard(sendLock);
+    const size_t queued = sendBytes.load(std::memory_order_relaxed);
+    if (queued > 0 && queued + size > sendLimit) {
+      throw std::runtime_error("SocketClient: send queue full (" + std::to_string(queued) + " bytes queued, bound " +
+                               std::to_string(sendLimit) + "); the message is not sent");
+    }
+    sendQueue.push_back(Frame{std::move(frame), 0});
+    sendBytes += size;
+  }
+  sendAdded.notify_one();
+}
+
+void SocketClient::Connection::SendThread() {
+  std::vector<Frame> batch;
+  bool justSent = false;
+  while (!stopping) {
+    std::unique_lock<std::mutex> wire(wireLock);
+    {
+      std::unique_lock<std::mutex> queue(sendLock);
+      if (sendQueue.empty()) {
+        wire.unlock();
+        if (justSent) {
+          // Right after traffic the next frame often follows within microseconds (an answer's
+          // follow-up, a burst): look for it briefly before paying for a sleep and a wake-up.
+          justSent = false;
+          queue.unlock();
+          auto until = Clock::now() + kSendSpin;
+          while (sendBytes.load(std::memory_order_acquire) == 0 && !stopping && Clock::now() < until) {
+          }
+          continue;
+        }
+        senderBusy = false;
+        // Idle: a queued frame (or Close) wakes the thread at once; 50 ms at the most otherwise.
+        sendAdded.wait_for(queue, std::chrono::milliseconds(50), [this] { return stopping || !sendQueue.empty(); });
+        continue;
+      }
+      senderBusy = true;
+      while (!sendQueue.empty() && batch.size() < kFramesPerWrite) {
+        batch.push_back(std::move(sendQueue.front()));
+        sendQueue.pop_front();
       }
     }
-    std::unique_lock<std::mutex> lock(mTempSendListLock);
-    if (!mTempSendList.empty()) {
-      for (auto& frame : mTempSendList) mSendList.push_back(std::move(frame));
-      mTempSendList.clear();
-      mTempSendListFilled.store(false, std::memory_order_relaxed);
-      continue;
-    }
-    // Idle: a queued frame (or Close) wakes the thread at once; 50 ms at the most otherwise.
-    mTempSendListAdded.wait_for(lock, std::chrono::milliseconds(50),
-                                [this] { return mStopping || !mTempSendList.empty(); });
+    if (!socketConnected && !IsConnected()) break;
+    size_t bytes = 0;
+    for (const Frame& f : batch) bytes += f.bytes.size();
+    Write(batch);
+    // Sent or dropped: removed exactly once.
+    batch.clear();
+    sendBytes -= bytes;
+    justSent = true;
   }
-  if (!mStopping) QueueOnMainLoop([this] { Reconnect(); }, Guard::kUnlessClosed);
+  senderBusy = false;
+  if (!stopping) MarkLost();
 }
 
-void SocketClient::Send(size_t count) {
+void SocketClient::Connection::Write(std::vector<Frame>& frames) {
   iovec pieces[kFramesPerWrite];
-  size_t first = 0;   // first frame not sent completely
-  size_t offset = 0;  // bytes of that frame already sent
-  while (first < count) {
+  size_t first = 0;  // first frame not written completely
+  while (first < frames.size()) {
     size_t n = 0;
-    for (size_t i = first; i < count && n < kFramesPerWrite; ++i, ++n) {
-      size_t skip = i == first ? offset : 0;
-      pieces[n].iov_base = mSendList[i].data() + skip;
-      pieces[n].iov_len = mSendList[i].size() - skip;
+    for (size_t i = first; i < frames.size() && n < kFramesPerWrite; ++i, ++n) {
+      pieces[n].iov_base = frames[i].bytes.data() + frames[i].offset;
+      pieces[n].iov_len = frames[i].bytes.size() - frames[i].offset;
     }
     msghdr message{};
     message.msg_iov = pieces;
     message.msg_iovlen = n;
-    ssize_t sent = ::sendmsg(mSocket, &message, MSG_NOSIGNAL);
+    ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
     if (sent >= 0) {
-      for (size_t left = static_cast<size_t>(sent); left > 0 && first < count;) {
-        size_t rest = mSendList[first].size() - offset;
+      for (size_t left = static_cast<size_t>(sent); left > 0 && first < frames.size();) {
+        size_t rest = frames[first].bytes.size() - frames[first].offset;
         if (left < rest) {
-          offset += left;
+          frames[first].offset += left;
           break;
         }
         left -= rest;
         ++first;
-        offset = 0;
       }
       continue;
     }
     int error = errno;
     if (error == EINTR) continue;
     if (IsWouldBlock(error)) {
-      mSendWouldBlock.fetch_add(1);
-      // Would block: send the rest of the same frames again once the socket can take them.
-      pollfd p{mSocket, POLLOUT, 0};
+      wouldBlock->fetch_add(1);
+      // Would block: write the rest of the same frames again once the socket can take them.
+      pollfd p{fd, POLLOUT, 0};
       ::poll(&p, 1, 50);
-      if (mStopping) return;
+      if (stopping) return;
       continue;
     }
-    mSocketConnected = false;
-    if (!mStopping) {
-      LogUtils::LogException(std::string("SocketClient: send failed: ") + std::strerror(error));
-      QueueOnMainLoop([this] { CallClientNetError(); }, Guard::kUnlessClosed);
-    }
+    // A failed send is a lost connection: the reconnect sequence (and its one report) follows.
+    socketConnected = false;
+    if (!stopping) LogUtils::LogException(std::string("SocketClient: send failed: ") + std::strerror(error));
     return;
   }
 }
 
-bool SocketClient::IsConnected() {
-  // A zero-byte non-blocking send; MSG_DONTWAIT instead of switching the socket's mode, so the
-  // other thread's calls on the same socket are not affected.
-  ssize_t n = ::send(mSocket, nullptr, 0, MSG_DONTWAIT | MSG_NOSIGNAL);
-  return n < 0 && IsWouldBlock(errno);
-}
-
-long SocketClient::ReceiveSome(uint8_t* into, int max) {
+long SocketClient::Connection::ReceiveSome(uint8_t* into, size_t max) {
   while (true) {
-    ssize_t n = ::recv(mSocket, into, static_cast<size_t>(max), 0);
+    ssize_t n = ::recv(fd, into, max, 0);
     if (n > 0) return static_cast<long>(n);
     if (n < 0 && errno == EINTR) continue;
-    mSocketConnected = false;  // peer closed, or the socket failed
+    socketConnected = false;  // peer closed, or the socket failed
     return n == 0 ? 0 : -1;
   }
 }
 
-void SocketClient::ReceiveThread() {
-  FrameReader reader([this](uint8_t* into, int max) { return ReceiveSome(into, max); }, mMaxBodyLength);
-  while (!mStopping) {
-    if (mSocket >= 0 && !mSocketConnected && !IsConnected()) break;
-    FrameReader::Result result = reader.ReadFrame();
-    if (result.status == FrameReader::Status::kSkipped) continue;
-    if (result.status != FrameReader::Status::kMessage) break;
-    {
-      std::lock_guard<std::mutex> guard(mAllPackagesLock);
-      mAllPackages.push_back(std::make_shared<TcpMessage>(std::move(*result.message)));
-      mPendingCount = mAllPackages.size();
+void SocketClient::Connection::ReceiveThread() {
+  // The frame reader takes its pieces from a buffer that one receive fills as far as the socket
+  // has bytes: a stream of small frames costs one receive per many frames.
+  std::vector<uint8_t> buffer(kReadBufferBytes);
+  size_t at = 0, end = 0;
+  FrameReader reader(
+      [&](uint8_t* into, int max) -> long {
+        if (at == end) {
+          long got = ReceiveSome(buffer.data(), buffer.size());
+          if (got <= 0) return got;
+          at = 0;
+          end = static_cast<size_t>(got);
+        }
+        size_t n = std::min(end - at, static_cast<size_t>(max));
+        std::memcpy(into, buffer.data() + at, n);
+        at += n;
+        return static_cast<long>(n);
+      },
+      maxBodyLength);
+  while (!stopping) {
+    if (!socketConnected && !IsConnected()) break;
+    if (pendingBytes.load(std::memory_order_acquire) >= receiveLimit) {
+      // Full: stop reading until Update has taken messages; the server is held back by TCP.
+      std::unique_lock<std::mutex> lock(packLock);
+      packRoom.wait(lock, [this] { return stopping || pendingBytes.load() < receiveLimit; });
+      continue;
     }
-    mAllPackagesAdded.notify_all();
+    FrameReader::Result result = reader.ReadFrame();
+    if (result.status == FrameReader::Status::kSkipped) {
+      receivedFrame.store(true, std::memory_order_relaxed);
+      continue;
+    }
+    if (result.status != FrameReader::Status::kMessage) break;
+    receivedFrame.store(true, std::memory_order_relaxed);
+    auto message = std::make_shared<TcpMessage>(std::move(*result.message));
+    {
+      std::lock_guard<std::mutex> guard(packLock);
+      packages.push_back(Package{std::move(message), result.bytes});
+      pendingBytes.fetch_add(result.bytes, std::memory_order_relaxed);
+      pendingCount.store(packages.size(), std::memory_order_release);
+    }
+    packAdded.notify_all();
   }
-  if (!mStopping) QueueOnMainLoop([this] { Reconnect(); }, Guard::kUnlessClosed);
+  if (!stopping) MarkLost();
 }
 
 void SocketClient::Update() {
-  if (mConnected != 1) return;
-  // Most frames bring no message: they take neither the lock nor a fresh queue.
-  if (mPendingCount.load(std::memory_order_acquire) == 0) return;
-  std::deque<std::shared_ptr<TcpMessage>> batch;
-  uint64_t emptied;
-  {
+  std::shared_ptr<Connection> conn = mConn;
+  if (conn && mConnected == 1 && conn->pendingCount.load(std::memory_order_acquire) > 0) {
     // The queue is taken whole; the callbacks then run without the lock, so a handler that
     // closes the client cannot deadlock against the receive thread.
-    std::lock_guard<std::mutex> guard(mAllPackagesLock);
-    batch.swap(mAllPackages);
-    mPendingCount = 0;
-    emptied = mQueuesEmptied;
+    std::deque<Connection::Package> batch;
+    {
+      std::lock_guard<std::mutex> guard(conn->packLock);
+      batch.swap(conn->packages);
+      conn->pendingCount = 0;
+    }
+    DispatcherAction action = disPatcherAction;
+    while (!batch.empty()) {
+      Connection::Package package = std::move(batch.front());
+      batch.pop_front();
+      conn->pendingBytes.fetch_sub(package.bytes, std::memory_order_acq_rel);
+      if (!action) {
+        LogUtils::LogError("Dispatcher tcp msg error!");
+        continue;
+      }
+      try {
+        action(package.message);
+      } catch (...) {
+        // The messages not yet taken stay queued, ahead of any that arrived meanwhile.
+        if (mConn == conn) {
+          std::lock_guard<std::mutex> guard(conn->packLock);
+          conn->packages.insert(conn->packages.begin(), batch.begin(), batch.end());
+          conn->pendingCount = conn->packages.size();
+        }
+        conn->WakeReceiver();
+        throw;
+      }
+      if (mConn != conn) return;  // a handler called Connect or Destroy: the rest went with the queues
+    }
+    conn->WakeReceiver();
   }
-  DispatcherAction action = disPatcherAction;
-  while (!batch.empty()) {
-    std::shared_ptr<TcpMessage> message = std::move(batch.front());
-    batch.pop_front();
-    if (!action) {
-      LogUtils::LogError("Dispatcher tcp msg error!");
-      continue;
-    }
-    try {
-      action(message);
-    } catch (...) {
-      // The messages not yet taken stay queued, ahead of any that arrived meanwhile.
-      std::lock_guard<std::mutex> guard(mAllPackagesLock);
-      if (mQueuesEmptied == emptied) mAllPackages.insert(mAllPackages.begin(), batch.begin(), batch.end());
-      mPendingCount = mAllPackages.size();
-      throw;
-    }
-    std::lock_guard<std::mutex> guard(mAllPackagesLock);
-    if (mQueuesEmptied != emptied) return;  // a handler called Connect or Destroy
+  conn = mConn;
+  if (conn && !conn->closed && conn->lost && !conn->lossHandled) OnConnectionLost();
+  if (mAttempt && mAttempt->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    mAttemptThread.join();
+    std::shared_ptr<Attempt> attempt = std::move(mAttempt);
+    if (FinishAttempt(*attempt)) return;  // the count is reset when the new connection receives a frame
+    ReconnectAttemptFailed();
+  }
+}
+
+void SocketClient::OnConnectionLost() {
+  // Whichever thread noticed first, and however many did: one loss, one reconnect sequence.
+  mConn->lossHandled = true;
+  const bool heard = mConn->receivedFrame;
+  CloseConnection();
+  if (heard) mReconnectTime = 0;
+  if (mReconnectTime == 0) {
+    Reconnect();
+  } else {
+    // The connection of an attempt ended before the server said anything: a failed attempt.
+    ReconnectAttemptFailed();
   }
 }
 
 void SocketClient::Reconnect() {
   CloseConnection();
   ++mReconnectTime;
-  // Connect replaces the stored values, so it is handed copies.
-  Action success = ConnectSuccessAction, failed = ConnectFailedAction;
-  DispatcherAction dispatcher = disPatcherAction;
-  if (Connect(mUrl, mPort, success, failed, dispatcher)) {
-    mReconnectTime = 0;
-  } else if (mReconnectTime < kReconnectAttempts) {
+  StartReconnectAttempt();
+}
+
+void SocketClient::StartReconnectAttempt() {
+  auto attempt = std::make_shared<Attempt>(mUrl, mPort);
+  mAttempt = attempt;
+  mAttemptThread = std::thread([attempt] {
+    RunAttempt(*attempt);
+    attempt->finished.set_value();
+  });
+}
+
+void SocketClient::ReconnectAttemptFailed() {
+  if (mReconnectTime < kReconnectAttempts) {
     std::weak_ptr<std::atomic<uint64_t>> life = mCloseCount;
     uint64_t closes = mCloseCount->load();
-    engine::Tween::DelayedCall(kReconnectDelay, [this, life, closes] {
+    uint64_t sequence = mSequence;
+    engine::Tween::DelayedCall(kReconnectDelay, [this, life, closes, sequence] {
       auto alive = life.lock();
-      if (alive && alive->load() == closes) Reconnect();
+      if (alive && alive->load() == closes && mSequence == sequence) Reconnect();
     });
-  } else {
-    CloseConnection();
-    QueueOnMainLoop([this] { CallClientNetError(); }, Guard::kWhileAlive);
+    return;
   }
+  // Given up: a new Connect starts over.
+  CloseConnection();
+  mReconnectTime = 0;
+  QueueOnMainLoop([this] { CallClientNetError(); }, Guard::kWhileAlive);
+}
+
+void SocketClient::CancelReconnect() {
+  ++mSequence;  // a delayed attempt that is due later does not run
+  if (!mAttempt) return;
+  ::eventfd_write(mAttempt->cancelFd, 1);
+  if (mAttempt->done.wait_for(kThreadStopTimeout) == std::future_status::ready) {
+    mAttemptThread.join();
+  } else {
+    // A name lookup that does not return: the thread holds its attempt and touches nothing else.
+    LogUtils::LogError("SocketClient: the connect thread did not stop within 1000 ms");
+    mAttemptThread.detach();
+  }
+  mAttempt.reset();
 }
 
 void SocketClient::CallClientNetError() {
@@ -440,24 +690,29 @@ void SocketClient::CloseConnection() {
     if (TimerManager* timers = mTimers != nullptr ? mTimers : TimerManager::Singleton()) timers->UnRegisterLine(mHeartTimerID);
     mHeartTimerID = Global::INVALID_ULONG;
   }
-  mStopping = true;
-  // Shutting the socket down first releases a thread blocked in a send or a receive.
-  if (mSocket >= 0) ::shutdown(mSocket, SHUT_RDWR);
-  mTempSendListAdded.notify_all();
-  StopWorker(mSendThread, "send");
-  StopWorker(mReciveThread, "receive");
-  if (mSocket >= 0) {
-    ::close(mSocket);
-    mSocket = -1;
-    mConnected = -1;
+  mConnected = -1;
+  if (!mConn || mConn->closed) return;
+  Connection& c = *mConn;
+  c.closed = true;
+  {
+    // Under the locks, so that a thread about to wait sees the flag or gets the wake-up.
+    std::lock_guard<std::mutex> send(c.sendLock);
+    std::lock_guard<std::mutex> receive(c.packLock);
+    c.stopping = true;
   }
-  mSocketConnected = false;
+  // Shutting the socket down first releases a thread blocked in a send or a receive.
+  ::shutdown(c.fd, SHUT_RDWR);
+  c.sendAdded.notify_all();
+  c.packRoom.notify_all();
+  c.sendThread.Stop(kThreadStopTimeout, "send");
+  c.receiveThread.Stop(kThreadStopTimeout, "receive");
+  c.socketConnected = false;
 }
 
 void SocketClient::Close() {
-  // The count moves only after the threads have stopped: a thread that found the connection
-  // lost just before Close has queued its Reconnect with the old count, which this cancels.
+  CancelReconnect();
   CloseConnection();
+  // Actions queued for the main loop before this Close (a reconnect, a report) do not run.
   mCloseCount->fetch_add(1);
 }
 
@@ -467,12 +722,26 @@ void SocketClient::Destroy() {
 }
 
 size_t SocketClient::PendingCount() const {
-  return mPendingCount.load(std::memory_order_acquire);
+  return mConn ? mConn->pendingCount.load(std::memory_order_acquire) : 0;
+}
+
+size_t SocketClient::PendingBytes() const {
+  return mConn ? mConn->pendingBytes.load(std::memory_order_acquire) : 0;
+}
+
+size_t SocketClient::QueuedSendBytes() const {
+  return mConn ? mConn->sendBytes.load(std::memory_order_acquire) : 0;
 }
 
 bool SocketClient::WaitForPending(size_t count, std::chrono::milliseconds timeout) {
-  std::unique_lock<std::mutex> lock(mAllPackagesLock);
-  return mAllPackagesAdded.wait_for(lock, timeout, [&] { return mAllPackages.size() >= count; });
+  std::shared_ptr<Connection> conn = mConn;
+  if (!conn) return count == 0;
+  std::unique_lock<std::mutex> lock(conn->packLock);
+  return conn->packAdded.wait_for(lock, timeout, [&] { return conn->packages.size() >= count; });
 }
+
+int SocketClient::NativeSocket() const { return mConn && !mConn->closed ? mConn->fd : -1; }
+
+bool SocketClient::IsConnected() { return mConn && mConn->IsConnected(); }
 
 }  // namespace hotshell

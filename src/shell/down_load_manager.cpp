@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "logging/log_utils.h"
+#include "platform/engine/main_thread_dispatcher.h"
 #include "platform/http/http_client.h"
 #include "shell/update_path_segment.h"
 #include "util/path_utils.h"
@@ -228,7 +229,7 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
     auto active = it->second.lock();
     if (active && (active->State() == http::HttpRequestState::Queued ||
                    active->State() == http::HttpRequestState::Processing)) {
-      throw std::logic_error("HttpDownLoad: a download into " + job->tmpFilePath + " is in flight");
+      return Refuse(*job, "a download into " + job->tmpFilePath + " is in flight");
     }
     mActive.erase(it);
   }
@@ -241,6 +242,23 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
                                               fileMD5, job->downLoadInfo, job->validator);
   auto request = Start(job);
   mDownLoading.emplace(url, request);
+  return request;
+}
+
+std::shared_ptr<HttpRequest> DownLoadManager::Refuse(Job& job, const std::string& why) {
+  LogUtils::LogError("HttpDownLoad refused: " + why + " (" + job.url + ")");
+  // Never sent; the caller hears of the refusal like of any failed download, from the main loop
+  // and not from inside this call.
+  auto request = HttpRequest::Create(job.url, http::HttpMethod::Get);
+  if (!job.onFiled) return request;
+  auto report = [life = std::weak_ptr<int>(mLife), onFiled = std::move(job.onFiled), url = job.url] {
+    if (life.lock()) onFiled(url);
+  };
+  if (auto* dispatcher = engine::MainThreadDispatcher::Current()) {
+    dispatcher->Enqueue(std::move(report));
+  } else {
+    report();  // no frame loop to wait for
+  }
   return request;
 }
 

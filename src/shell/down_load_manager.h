@@ -23,10 +23,13 @@
 //   all optional. After AbortDownLoad no handler runs.
 // - mDownLoading holds a request from HttpDownLoad until the end of its first handler run.
 // - One temporary file has one writer: while a download into it is in flight, another
-//   HttpDownLoad whose URL ends in the same last segment (the same URL included) is refused.
+//   HttpDownLoad whose URL ends in the same last segment (the same URL included) is refused:
+//   the reason is logged (LogUtils::LogError), nothing is written or sent, and its onFiled(url)
+//   runs from the main-thread dispatcher in a later frame (at once when no engine exists). It
+//   returns a request that is never sent and gets no entry in mDownLoading.
 // - Failures: HttpDownLoad throws std::invalid_argument when the URL's last segment is not one
 //   safe file name (empty, ".", "..", control characters), and std::logic_error when there is no
-//   HttpClient or the temporary file is in use by a download in flight; nothing is written then.
+//   HttpClient; nothing is written then.
 #pragma once
 
 #include <cstdint>
@@ -83,6 +86,8 @@ class DownLoadManager {
                           const std::string& tottlePath, const std::string& fileMD5, PreDownLoadInfo& preInfo,
                           std::string& validator);
   std::shared_ptr<http::HttpRequest> Start(const std::shared_ptr<Job>& job);
+  // Logs `why`, reports the failure to job.onFiled on the main loop, returns an unsent request.
+  std::shared_ptr<http::HttpRequest> Refuse(Job& job, const std::string& why);
   void Store(Job& job, const http::HttpResponse& response);
   void OnRun(const std::shared_ptr<Job>& job, http::HttpRequest& request, const http::HttpResponse* response);
   void OnProgress(const Job& job, const http::HttpRequest& request, int64_t received, int64_t expected);
@@ -90,6 +95,8 @@ class DownLoadManager {
   std::map<std::string, std::shared_ptr<http::HttpRequest>> mDownLoading;
   // The request that writes each temporary file, by path: at most one at a time.
   std::map<std::string, std::weak_ptr<http::HttpRequest>> mActive;
+  // Expires with the manager: a refusal queued on the main loop is not reported after it.
+  std::shared_ptr<int> mLife = std::make_shared<int>(0);
 };
 
 }  // namespace hotshell

@@ -71,7 +71,14 @@ void GamePrepare::OnDestroy() {
 }
 
 void GamePrepare::ClientCallBack(const std::string& param) {
-  const auto message = nlohmann::json::parse(param, nullptr, /*allow_exceptions=*/false);
+  // Text that is no JSON fails this listener: the dispatcher logs it and the message goes no
+  // further.
+  nlohmann::json message;
+  try {
+    message = nlohmann::json::parse(param);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw std::invalid_argument(StringUtils::LinkText({"ClientCallBack Failed:", param, " ", e.what()}));
+  }
   if (!message.is_object() || !message.contains("funName")) {
     LogUtils::Log("ClientCallBack Failed:" + param);
     return;
@@ -85,9 +92,11 @@ void GamePrepare::ClientCallBack(const std::string& param) {
   mIsUpdateing = true;
   source_ = UpdateOutcome::Source::kStored;
   fallbackReason_.clear();
+  // The module name is the text of "methodName": a string as it is, a number or boolean in
+  // its JSON form (5 gives "5"); null, an object or an array names no module.
   const auto name = message.find("methodName");
-  const bool hasName = name != message.end() && name->is_string();
-  mStrMethodName = hasName ? name->get<std::string>() : std::string();
+  const bool hasName = name != message.end() && (name->is_string() || name->is_number() || name->is_boolean());
+  mStrMethodName = !hasName ? std::string() : name->is_string() ? name->get<std::string>() : name->dump();
   // Without a module name, or with one that is not a single path segment, nothing is read or
   // written: the update ends at once.
   if (!hasName || !IsSafePathSegment(mStrMethodName)) {
@@ -354,9 +363,15 @@ std::unique_ptr<MemoryStream> GamePrepare::ReadVerifiedModule(const std::string&
 void GamePrepare::OnUpdateSuccessed(const std::string& serverVersion) {
   mIsUpdateing = false;
   try {
-    // The bytes that were checked are the bytes that are loaded: the file is read once.
-    const std::unique_ptr<MemoryStream> module = ReadVerifiedModule(serverVersion);
-    MethodManager::Singleton()->Init(mStrMethodName, serverVersion, module->bytes());
+    MethodManager* methods = MethodManager::Singleton();
+    if (methods->IsLoaded(mStrMethodName, serverVersion)) {
+      // Loaded already, from bytes checked at that load: nothing is read again (Init returns).
+      methods->Init(mStrMethodName, serverVersion);
+    } else {
+      // The bytes that were checked are the bytes that are loaded: the file is read once.
+      const std::unique_ptr<MemoryStream> module = ReadVerifiedModule(serverVersion);
+      methods->Init(mStrMethodName, serverVersion, module->bytes());
+    }
     engine().scenes().LoadScene(std::string(Global::strStartSceneName));
   } catch (const std::exception& e) {
     LogUtils::LogException(e);

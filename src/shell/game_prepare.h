@@ -22,7 +22,10 @@
 //
 // Owner: the engine (a component of the "_Prepare" scene). Thread: main thread; download
 // handlers run from the HTTP client's poll. mIsUpdateing guards against overlapping requests
-// and is cleared at every end of the flow. Failures never throw out of its callbacks.
+// and is cleared at every end of the flow. Failures never throw out of its callbacks, with one
+// exception: ClientCallBack throws std::invalid_argument for text that is no JSON, so that the
+// dispatcher logs it and hands that message to no later listener. A "ForceInit" for the module
+// version that MethodManager has loaded already reads no file: the start scene loads again.
 #pragma once
 
 #include <cstdint>

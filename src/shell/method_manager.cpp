@@ -23,7 +23,6 @@
 namespace hotshell {
 namespace {
 
-constexpr uint16_t kDebuggerPort = 56000;
 
 std::string ExecutableDir() {
   std::error_code ec;
@@ -41,11 +40,7 @@ MethodManager::MethodManager() : mNetWorkManager(std::make_unique<NetWorkManager
   });
 }
 
-runtime::RuntimeOptions MethodManager::DefaultRuntimeOptions() {
-  runtime::RuntimeOptions options;
-  if (build::kScriptDebugger) options.debugger_port = kDebuggerPort;
-  return options;
-}
+runtime::RuntimeOptions MethodManager::DefaultRuntimeOptions() { return runtime::RuntimeOptions(); }
 
 runtime::RuntimeOptions MethodManager::InterpreterRuntimeOptions() {
   runtime::RuntimeOptions options = DefaultRuntimeOptions();
@@ -79,6 +74,7 @@ void MethodManager::Init(const std::string& name, const std::string& version, st
 
 void MethodManager::InitWith(const std::string& name, const std::string& version, const std::span<const uint8_t>* module) {
   if (!name.empty() && !version.empty() && name == methodName && version == serverVersion) return;
+  loaded_ = false;
   methodName = name;
   serverVersion = version;
   // Both names come from outside (host, version file) and become directories of the module path.
@@ -92,6 +88,7 @@ void MethodManager::InitWith(const std::string& name, const std::string& version
   SetHotFixAbsClassFactory(MakeHotFixAbsClassFactory(mAppDomain));
   LoadHotFixAssembly(module);
   mNetWorkManager->Init(mAppDomain, methodName);
+  loaded_ = true;
 }
 
 void MethodManager::LoadHotFixAssembly(const std::span<const uint8_t>* module) {
@@ -135,11 +132,14 @@ void MethodManager::CLRRedirection() {
 void MethodManager::DelegaterRegister() { RegisterDelegateTable(*mAppDomain); }
 
 void MethodManager::OnHotFixLoaded() {
-  if (build::kScriptDebugger) mAppDomain->StartDebugService(kDebuggerPort);
+  // The service listens when the runtime was started with a debugger port (hotshell-player
+  // --debugger, in builds with the debugger compiled in).
+  if (auto port = runtime::ScriptRuntime::Require().DebuggerPort()) mAppDomain->StartDebugService(*port);
   LogUtils::Log("Appdomain Loaded!");
 }
 
 void MethodManager::ClearAppDomain() {
+  loaded_ = false;
   mAppDomain.reset();
   SetHotFixAbsClassFactory(nullptr);
 }
@@ -149,6 +149,7 @@ NetWorkManager* MethodManager::GetNetWrokManager() const { return mAppDomain ? m
 void MethodManager::Clear() {
   if (mAppDomain) mAppDomain->StopDebugService();
   mNetWorkManager->Clear();
+  loaded_ = false;
   methodName.clear();
   serverVersion.clear();
   if (auto* rt = runtime::ScriptRuntime::Get()) rt->CollectGarbage();

@@ -43,9 +43,11 @@ class MethodManager {
   // The registry's instance (SingleManager); null before SingleManager::Init.
   static MethodManager* Singleton();
 
-  // Options the script runtime starts with when Init finds it not started: JIT, and the debugger
-  // service on 127.0.0.1:56000 when the build setting enables it. The player starts the runtime
-  // itself for --interpreter (InterpreterRuntimeOptions).
+  // Options the script runtime starts with when Init finds it not started: JIT, no debugger
+  // service. The player starts the runtime itself for --interpreter (InterpreterRuntimeOptions)
+  // and --debugger; the debugger service then serves every module the manager loads. It lives
+  // for the process: the runtime's agent cannot be stopped, so Clear and a new domain leave its
+  // listener open (StopDebugService only marks this domain as no longer served).
   static runtime::RuntimeOptions DefaultRuntimeOptions();
   static runtime::RuntimeOptions InterpreterRuntimeOptions();
   // ShellApi.dll: beside the executable when present there, else in the build tree.
@@ -65,6 +67,11 @@ class MethodManager {
   void Init(const std::string& methodName, const std::string& serverVersion, std::span<const uint8_t> module);
   const std::string& GetMethodName() const { return methodName; }
   const std::string& GetServerVersion() const { return serverVersion; }
+  // True when the last Init loaded exactly this module name and version completely and no
+  // Clear or ClearAppDomain came after it (a failed load does not count).
+  bool IsLoaded(const std::string& name, const std::string& version) const {
+    return loaded_ && !name.empty() && !version.empty() && name == methodName && version == serverVersion;
+  }
   // mNetWorkManager while a domain exists; null without one.
   NetWorkManager* GetNetWrokManager() const;
   // Starts the enumerator as a routine of ClientApp::Singleton(); returns the engine's handle.
@@ -97,6 +104,7 @@ class MethodManager {
   std::string serverVersion;
   std::unique_ptr<NetWorkManager> mNetWorkManager;
   CallBindings mCallBindings = nullptr;
+  bool loaded_ = false;  // the names' module is loaded and registered (Loaded state)
 };
 
 }  // namespace hotshell

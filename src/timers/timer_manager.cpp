@@ -8,8 +8,11 @@
 namespace hotshell {
 
 void TimerManager::Update() {
-  // From the last index down, so that removing the current entry leaves the ones still to visit
-  // where they are; lines appended by callbacks sit above the walk and wait for the next frame.
+  // From the last index down; lines appended by callbacks sit above the walk and wait for the next
+  // frame. A line that leaves is first blanked in place, so that the indices of the entries still
+  // to visit stay as they are, and the blanks are dropped in one pass when the walk ends.
+  ++walking_;
+  bool blanked = false;
   for (size_t i = timeLines.size(); i-- > 0;) {
     if (i >= timeLines.size()) continue;  // a callback cleared the list
     std::shared_ptr<TimeLine> line = timeLines[i];
@@ -21,15 +24,46 @@ void TimerManager::Update() {
     if (!remove) continue;
     // Remove this line itself: a callback may have changed the list under the walk.
     if (i < timeLines.size() && timeLines[i] == line) {
-      timeLines.erase(timeLines.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
+      timeLines[i] = nullptr;
+      blanked = true;
+    } else if (line) {
       auto it = std::find(timeLines.begin(), timeLines.end(), line);
-      if (it != timeLines.end()) timeLines.erase(it);
+      if (it == timeLines.end()) continue;
+      *it = nullptr;
+      blanked = true;
     }
+    if (line) Unindex(line.get());
   }
+  if (--walking_ == 0 && blanked) std::erase(timeLines, nullptr);
 }
 
-void TimerManager::AddLine(std::shared_ptr<TimeLine> timeLine) { timeLines.push_back(std::move(timeLine)); }
+void TimerManager::ClearLines() {
+  timeLines.clear();
+  ids_.clear();
+  members_.clear();
+}
+
+void TimerManager::AddLine(std::shared_ptr<TimeLine> timeLine) {
+  if (timeLine) {
+    Membership& member = members_[timeLine.get()];
+    if (member.count++ == 0) member.id = timeLine->LineId();
+    ids_[member.id].push_back(timeLine.get());
+  }
+  timeLines.push_back(std::move(timeLine));
+}
+
+void TimerManager::Unindex(const TimeLine* line) {
+  auto member = members_.find(line);
+  if (member == members_.end()) return;
+  auto ids = ids_.find(member->second.id);
+  if (ids != ids_.end()) {
+    auto& lines = ids->second;
+    auto it = std::find(lines.begin(), lines.end(), line);
+    if (it != lines.end()) lines.erase(it);
+    if (lines.empty()) ids_.erase(ids);
+  }
+  if (--member->second.count == 0) members_.erase(member);
+}
 
 std::shared_ptr<TimeLine> TimerManager::RegisterLine(uint64_t lineId, int64_t currentDate, int64_t beginDate,
                                                      int64_t duration, bool useRealTime, bool useMillisecond,
@@ -53,15 +87,17 @@ uint64_t TimerManager::RegisterPermanentLine(int interval, std::function<void()>
 }
 
 std::shared_ptr<TimeLine> TimerManager::FindLine(uint64_t lineId) const {
-  for (const auto& line : timeLines) {
-    if (line && line->LineId() == lineId) return line;
+  auto it = ids_.find(lineId);
+  if (it == ids_.end()) return nullptr;
+  for (const TimeLine* line : it->second) {
+    // The list holds the line, so it is alive; hand out a share of the list's ownership.
+    if (line->LineId() == lineId) return std::const_pointer_cast<TimeLine>(line->shared_from_this());
   }
   return nullptr;
 }
 
 void TimerManager::UnRegisterLine(const std::shared_ptr<TimeLine>& timeLine) {
-  if (!timeLine) return;
-  if (std::find(timeLines.begin(), timeLines.end(), timeLine) != timeLines.end()) timeLine->Destroy();
+  if (timeLine && members_.contains(timeLine.get())) timeLine->Destroy();
 }
 
 void TimerManager::UnRegisterLine(uint64_t lineId) {

@@ -7,11 +7,16 @@
 // Thread: main thread. Nothing is locked.
 // Failures: a line's callback that throws is logged by the line; unregistering a line or id that
 // is not registered does nothing.
+// Cost: registering, finding and unregistering a line are O(1) on average (an index by id and by
+// line beside the list); Update walks the list once and removes what it drops in one pass. A
+// line's id is indexed when it is registered (Init on a registered line with another id is not
+// seen by FindLine).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "timers/time_line.h"
@@ -49,7 +54,7 @@ class TimerManager {
   static void UnRegister(uint64_t lineId);
 
   // The same operations on this instance.
-  void ClearLines() { timeLines.clear(); }
+  void ClearLines();
   void AddLine(std::shared_ptr<TimeLine> timeLine);
   // Returns the registered line of `lineId` unchanged when there is one (0 picks a fresh id),
   // otherwise creates, appends and returns a new line.
@@ -64,8 +69,19 @@ class TimerManager {
 
  private:
   static TimerManager& Instance();
+  // Drops one occurrence of line from the indices (the list entry is the caller's).
+  void Unindex(const TimeLine* line);
 
   std::vector<std::shared_ptr<TimeLine>> timeLines;
+  // Every registered line by the id it had when registered, in registration order, and how many
+  // times each line is in the list.
+  struct Membership {
+    uint64_t id = 0;
+    uint32_t count = 0;
+  };
+  std::unordered_map<uint64_t, std::vector<const TimeLine*>> ids_;
+  std::unordered_map<const TimeLine*, Membership> members_;
+  int walking_ = 0;  // Update calls in progress (a callback may call Update again)
 };
 
 }  // namespace hotshell

@@ -1,5 +1,7 @@
 #include "ui/ui_button_extension.h"
 
+#include <algorithm>
+
 #include "platform/engine/routine.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/rect_transform.h"
@@ -113,20 +115,20 @@ void UIButtonExtension::Press() {
 void UIButtonExtension::Down() {
   if (!Usable()) return;
   m_OnDown.Invoke();
-  // Long-press routine: one step per frame while the button stays held.
+  // Long-press routine: one step per frame while the button stays held, at most one long click
+  // per step. A negative wait counts as 0 (script code may set any value).
   StartCoroutine([this, first = true]() mutable -> std::optional<RoutineWait> {
     const float now = static_cast<float>(engine().time().time());
     if (first) {
       downTime = now;
       first = false;
     }
-    while (isPointerDown) {
-      if (!(now - downTime > onLongWaitTime)) return RoutineWait::NextFrame();
-      LongClick();
-      if (!onLongContinue) return std::nullopt;
-      downTime = now;
-    }
-    return std::nullopt;
+    if (!isPointerDown) return std::nullopt;
+    if (!(now - downTime > std::max(onLongWaitTime, 0.0f))) return RoutineWait::NextFrame();
+    LongClick();
+    if (!onLongContinue) return std::nullopt;
+    downTime = now;
+    return RoutineWait::NextFrame();
   });
 }
 

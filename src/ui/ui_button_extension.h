@@ -1,8 +1,9 @@
 // UIButtonExtension: a button that reports click, long click, down, up, enter and exit to
 // listeners. The long click fires once the button has been held longer than onLongWaitTime
 // (strictly greater, measured on scaled engine time from the press), and again after each
-// further onLongWaitTime when onLongContinue is set. Also carries static helpers that build UI
-// objects from code.
+// further onLongWaitTime when onLongContinue is set: at most one long click per frame, and a
+// negative onLongWaitTime counts as 0. Also carries static helpers that build UI objects from
+// code.
 //
 // Only the primary button (left mouse button or a touch) counts for click, down and up. Click,
 // down, up and the long press need the control active and interactable; enter and exit only

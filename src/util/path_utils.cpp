@@ -302,11 +302,16 @@ std::string PathDifference(const std::string& base, const std::string& target) {
 
 std::string PathUtils::MakeRelativePath(const std::string& fromPath, const std::string& toPath) {
   if (fromPath.empty() || toPath.empty()) return {};
+  // The absolute form of `p` when it is an existing directory, else everything before its last
+  // "/". A trailing "/" of the input is kept (an existing "c/" stays "c/", a missing "x/" gives
+  // "x"), so that a target given as a directory keeps its "/" in the result.
   auto directory_of = [](const std::string& p) {
-    fs::path abs = fs::absolute(p).lexically_normal();
-    if (abs.filename().empty()) abs = abs.parent_path();  // trailing "/"
-    if (!DirExists(abs)) abs = abs.parent_path();
-    return abs.string();
+    std::string abs = fs::absolute(p).lexically_normal().string();
+    while (abs.size() > 1 && abs.back() == '/') abs.pop_back();
+    if (abs.size() > 1 && p.back() == '/') abs.push_back('/');
+    if (DirExists(abs)) return abs;
+    const size_t slash = abs.find_last_of('/');
+    return slash == 0 ? std::string("/") : abs.substr(0, slash);
   };
   std::string base = directory_of(fromPath);
   if (base.empty() || base.back() != '/') base.push_back('/');

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -69,6 +70,21 @@ int LoopbackListener(int backlog, int& port) {
   return fd;
 }
 
+// A plain socket connected to 127.0.0.1:`port` (the connect completes once the listener's
+// backlog has room), or -1.
+int PlainConnect(int port) {
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // Reads exactly `size` bytes from `fd`; stops short when the peer ends or `limit` passes.
 std::vector<uint8_t> ReadBytes(int fd, size_t size, std::chrono::milliseconds limit) {
   std::vector<uint8_t> out(size);
@@ -91,6 +107,26 @@ class SocketClientTest : public ::testing::Test {
   SocketClientTest() {
     engine.Tick();
     engine.time().SetMaximumDeltaTime(1000.0f);  // long test frames are not clamped
+  }
+
+  // Connects as a module does: once connected, it sends a command (a module sends AUTH).
+  bool ConnectAndTalk(int port) {
+    return client.Connect(
+        "127.0.0.1", port,
+        [this] {
+          ++successes;
+          client.SendMessage(Command("echo"));
+        },
+        [this] { ++failures; }, [this](const std::shared_ptr<TcpMessage>& m) { received.push_back(m); });
+  }
+  // Collects the host-callback reports ("NetError") from here on.
+  void ListenForReports() {
+    client.SetNetErrorReport([this](const std::string& text) { reports.push_back(text); });
+  }
+  // Between two attempts of a reconnect sequence: no connection, no attempt running.
+  bool WaitingForTheNextAttempt() const { return client.connected() != 1 && !client.reconnectAttemptRunning(); }
+  static std::string NetError() {
+    return "{\"funName\":\"NetError\",\"methodName\":\"" + Global::strMethodName() + "\"}";
   }
 
   bool Connect(int port, const std::string& host = "127.0.0.1") {
@@ -123,6 +159,7 @@ class SocketClientTest : public ::testing::Test {
   int successes = 0;
   int failures = 0;
   std::vector<std::shared_ptr<TcpMessage>> received;
+  std::vector<std::string> reports;
 };
 
 TEST_F(SocketClientTest, HeartbeatGoesFirstThenQueuedFramesAndTheAnswerIsDispatched) {
@@ -230,7 +267,8 @@ TEST_F(SocketClientTest, LostFramingReconnects) {
     ASSERT_TRUE(FramesUntil([&] { return successes == 2; }));  // the reconnect succeeded
     EXPECT_TRUE(server.WaitForLine("accepted 2"));
     EXPECT_TRUE(received.empty());
-    EXPECT_EQ(client.reconnectTime(), 0);
+    // The new connection has heard nothing yet, so it still counts as the first attempt.
+    EXPECT_EQ(client.reconnectTime(), 1);
     client.Close();
   }
 }
@@ -255,6 +293,162 @@ TEST_F(SocketClientTest, ThreeFailedReconnectsReportOneNetErrorAndStop) {
   EXPECT_EQ(reports, std::vector<std::string>{"{\"funName\":\"NetError\",\"methodName\":\"" + Global::strMethodName() + "\"}"});
   EXPECT_EQ(client.connected(), -1);
   EXPECT_EQ(client.heartTimerId(), Global::INVALID_ULONG);
+}
+
+TEST_F(SocketClientTest, ServerThatNeverSendsAFrameGetsThreeAttemptsFiveSecondsApartThenOneNetError) {
+  // Each of these servers accepts every connection and ends it before a single whole frame
+  // reached the client: every connection counts as a failed attempt, however quickly it came.
+  for (const char* fault :
+       {"accept-close", "garbage", "mid-frame", "bad-flag", "negative-length", "huge-length", "over-bound"}) {
+    SCOPED_TRACE(fault);
+    successes = failures = 0;
+    reports.clear();
+    ListenForReports();
+    GameServerProcess server({"--fault", fault, "--quiet"});
+    ASSERT_TRUE(ConnectAndTalk(server.port()));
+    // The script's own connection ends: the first attempt follows at once.
+    ASSERT_TRUE(FramesUntil([&] { return successes == 2 && WaitingForTheNextAttempt(); }));
+    EXPECT_EQ(client.reconnectTime(), 1);
+    Frame(4.9);
+    Frame();
+    EXPECT_TRUE(WaitingForTheNextAttempt());
+    Frame(0.1);  // 5 s later: the second attempt
+    ASSERT_TRUE(FramesUntil([&] { return successes == 3 && WaitingForTheNextAttempt(); }));
+    EXPECT_EQ(client.reconnectTime(), 2);
+    Frame(5.0);  // the third, then the report
+    ASSERT_TRUE(FramesUntil([&] { return successes == 4 && !reports.empty(); }));
+    for (int i = 0; i < 6; ++i) Frame(5.0);
+    EXPECT_EQ(successes, 4);
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(reports, std::vector<std::string>{NetError()});
+    EXPECT_TRUE(WaitingForTheNextAttempt());
+    EXPECT_TRUE(server.WaitForLine("accepted 4"));
+    client.Close();
+  }
+}
+
+TEST_F(SocketClientTest, OneLossThatBothThreadsNoticeLeadsToOneReconnectSequence) {
+  ListenForReports();
+  // The server answers the command, closes, and accepts no other connection.
+  GameServerProcess server({"--close-after", "2", "--accept-limit", "1"});
+  ASSERT_TRUE(Connect(server.port()));
+  client.SendMessage(Command("echo"));
+  ASSERT_TRUE(client.WaitForPending(1, 5s));  // the connection was heard
+  ASSERT_TRUE(server.WaitForLine("closed 1"));
+  // The send side runs into the loss too, while the receive side sees the close.
+  for (int i = 0; i < 4; ++i) client.SendMessage(Command("sink", {{"fill", std::string(64 * 1024, 'f')}}));
+  ASSERT_TRUE(FramesUntil([&] { return failures == 1; }));  // first attempt at once: refused
+  EXPECT_EQ(received.size(), 1u);  // the answer that came before the loss is delivered
+  EXPECT_EQ(client.reconnectTime(), 1);
+  Frame(4.9);
+  Frame();
+  EXPECT_EQ(failures, 1);
+  EXPECT_TRUE(WaitingForTheNextAttempt());
+  Frame(0.1);
+  ASSERT_TRUE(FramesUntil([&] { return failures == 2; }));
+  Frame(5.0);
+  ASSERT_TRUE(FramesUntil([&] { return failures == 3 && !reports.empty(); }));
+  for (int i = 0; i < 6; ++i) Frame(5.0);
+  EXPECT_EQ(failures, 3);
+  EXPECT_EQ(successes, 1);
+  EXPECT_EQ(reports, std::vector<std::string>{NetError()});
+}
+
+TEST_F(SocketClientTest, ReconnectAttemptRunsOffTheFrameLoopAndCloseEndsIt) {
+  // A listener whose backlog is full once the client's first connection is taken: the attempt
+  // after the loss gets no answer and would wait its whole 5 s.
+  int port = 0;
+  int listener = LoopbackListener(0, port);
+  ASSERT_GE(listener, 0);
+  ListenForReports();
+  ASSERT_TRUE(Connect(port));
+  int peer = accept(listener, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  int occupant = PlainConnect(port);
+  ASSERT_GE(occupant, 0);
+  close(peer);
+
+  // The frame that handles the loss returns while the attempt is still waiting for an answer.
+  ASSERT_TRUE(FramesUntil([&] { return client.reconnectAttemptRunning(); }));
+  EXPECT_EQ(client.reconnectTime(), 1);
+  EXPECT_EQ(client.connected(), -1);
+  client.Close();
+  EXPECT_FALSE(client.reconnectAttemptRunning());
+  for (int i = 0; i < 4; ++i) Frame(5.0);
+  EXPECT_EQ(failures, 0);  // an attempt that Close ended reports nothing
+  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(WaitingForTheNextAttempt());
+  close(occupant);
+  close(listener);
+}
+
+TEST_F(SocketClientTest, FullReceiveQueueStopsTheReadingAndLosesNothing) {
+  constexpr size_t kLimit = 2048;
+  constexpr int kPushes = 20000;
+  client.SetReceiveQueueLimit(kLimit);
+  GameServerProcess server({"--flood", std::to_string(kPushes), "--quiet"});
+  ASSERT_TRUE(Connect(server.port()));  // the heartbeat starts the flood
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (client.PendingBytes() < kLimit && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_GE(client.PendingBytes(), kLimit);
+  // Reading stopped at the bound: at most one frame (of at most 12 + 13 bytes) beyond it.
+  EXPECT_LE(client.PendingBytes(), kLimit + 25);
+  size_t most = 0;
+  deadline = std::chrono::steady_clock::now() + 20s;
+  while (received.size() < static_cast<size_t>(kPushes) && std::chrono::steady_clock::now() < deadline) {
+    most = std::max(most, client.PendingBytes());
+    Frame();
+  }
+  EXPECT_LE(most, kLimit + 25);
+  ASSERT_EQ(received.size(), static_cast<size_t>(kPushes));
+  for (int i = 0; i < kPushes; ++i) {
+    ASSERT_EQ(dynamic_cast<const SCPushMessage&>(*received[i]->message).jsonstr(), "{\"n\":" + std::to_string(i + 1) + "}");
+  }
+}
+
+TEST_F(SocketClientTest, SilentPeerFillsTheBoundedSendQueueAndIsFoundDead) {
+  constexpr size_t kLimit = 256 * 1024;
+  client.SetSendQueueLimit(kLimit);
+  SocketClient::DeadPeerDetection quick;
+  quick.keepAliveIdle = 1s;
+  quick.keepAliveInterval = 1s;
+  quick.keepAliveProbes = 1;
+  quick.userTimeout = 500ms;
+  client.SetDeadPeerDetection(quick);
+  GameServerProcess server({"--fault", "silent"});
+  ASSERT_TRUE(Connect(server.port()));
+
+  // The options are on the socket.
+  int fd = client.NativeSocket();
+  auto option = [fd](int level, int name) {
+    int value = -1;
+    socklen_t len = sizeof(value);
+    getsockopt(fd, level, name, &value, &len);
+    return value;
+  };
+  EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+  EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPIDLE), 1);
+  EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), 1);
+  EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPCNT), 1);
+  EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), 500);
+
+  // Nothing is read on the other side: the buffers fill, then the queue; SendMessage refuses
+  // instead of growing, and never waits.
+  TcpMessage big = Command("fill", {{"x", std::string(64 * 1024, 'x')}});
+  bool refused = false;
+  for (int i = 0; i < 4000 && !refused; ++i) {
+    try {
+      client.SendMessage(big);
+    } catch (const std::runtime_error&) {
+      refused = true;
+    }
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_LE(client.QueuedSendBytes(), kLimit);
+  // Sent data that is never acknowledged past the user timeout: the peer is dead, the client
+  // reconnects.
+  ASSERT_TRUE(FramesUntil([&] { return successes == 2; }));
+  EXPECT_TRUE(server.WaitForLine("accepted 2"));
 }
 
 TEST_F(SocketClientTest, CloseOnAClientThatNeverConnectedDoesNothing) {
@@ -316,12 +510,8 @@ TEST_F(SocketClientTest, ConnectThatDoesNotCompleteGivesUpAfterFiveSeconds) {
   int port = 0;
   int listener = LoopbackListener(0, port);
   ASSERT_GE(listener, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  int occupant = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_EQ(connect(occupant, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  int occupant = PlainConnect(port);
+  ASSERT_GE(occupant, 0);
 
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(Connect(port));

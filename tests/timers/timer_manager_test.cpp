@@ -120,5 +120,51 @@ TEST(TimerManagerTest, CallbackThatClearsTheListDuringTheWalk) {
   EXPECT_EQ(survivorCalls, 0);
 }
 
+// Lines that share an id (registered as objects) and a line that is in the list twice: lookups
+// find the first one still in the list, in registration order, as the list itself would; and
+// every removal path (end, unregister, a frame that drops many at once, clear) leaves the
+// remaining lines in their order and findable.
+TEST(TimerManagerTest, LookupsFollowTheListThroughEveryRemoval) {
+  FrameClock f;
+  auto shortLine = std::make_shared<TimeLine>(7, 0, 0, 1, false, false, nullptr);
+  auto longLine = std::make_shared<TimeLine>(7, 0, 0, 100, false, false, nullptr);
+  auto twice = std::make_shared<TimeLine>(8, 0, 0, 100, false, false, nullptr);
+  f.manager.AddLine(shortLine);
+  f.manager.AddLine(longLine);
+  f.manager.AddLine(twice);
+  f.manager.AddLine(twice);
+  std::vector<std::shared_ptr<TimeLine>> many;
+  for (uint64_t id = 100; id < 200; ++id) many.push_back(f.manager.RegisterLine(id, 0, 0, 100, false, false, nullptr));
+  EXPECT_EQ(f.manager.FindLine(7), shortLine);
+
+  f.Step(1.0);  // shortLine ends
+  f.Step(0.1);  // and leaves
+  EXPECT_EQ(f.manager.FindLine(7), longLine);
+
+  // Every other one of the many leaves in one frame; the rest keep their order and ids.
+  for (size_t i = 0; i < many.size(); i += 2) f.manager.UnRegisterLine(many[i]);
+  f.Step(0.1);
+  std::vector<std::shared_ptr<TimeLine>> expected = {longLine, twice, twice};
+  for (size_t i = 1; i < many.size(); i += 2) expected.push_back(many[i]);
+  EXPECT_EQ(f.manager.lines(), expected);
+  for (size_t i = 0; i < many.size(); ++i) {
+    EXPECT_EQ(f.manager.FindLine(many[i]->LineId()), i % 2 ? many[i] : nullptr) << i;
+  }
+
+  // A line in the list twice stays registered until both entries are gone.
+  f.manager.UnRegisterLine(twice);
+  EXPECT_EQ(f.manager.FindLine(8), twice);
+  f.Step(0.1);
+  EXPECT_EQ(f.manager.FindLine(8), nullptr);
+  auto again = f.manager.RegisterLine(8, 0, 0, 5, false, false, nullptr);
+  EXPECT_NE(again, twice);
+  EXPECT_EQ(f.manager.FindLine(8), again);
+
+  f.manager.ClearLines();
+  EXPECT_EQ(f.manager.FindLine(7), nullptr);
+  f.manager.UnRegisterLine(longLine);
+  EXPECT_FALSE(longLine->Destroyed());
+}
+
 }  // namespace
 }  // namespace hotshell

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,35 @@ TEST(UIButtonExtensionTest, LongClickFiresFirstFrameStrictlyPastTheWaitAndRepeat
     EXPECT_EQ(long_at, c.long_at) << "repeat " << c.repeat;
     world.MouseUp({200, 200});
     EXPECT_EQ(b.Only("up").size(), 1u);
+  }
+}
+
+TEST(UIButtonExtensionTest, RepeatedLongClickWithoutAPositiveWaitFiresOncePerFrame) {
+  // Script code may set any wait. A wait of 0 or less fires on every frame after the press,
+  // never twice in one frame; the frame loop goes on.
+  const double f = UiWorld::kFrame;
+  const int held = 10;
+  for (float wait : {0.0f, -1.0f, -std::numeric_limits<float>::infinity()}) {
+    UiWorld world;
+    ButtonFixture b(world);
+    b.button->onLongWaitTime = wait;
+    b.button->onLongContinue = true;
+    int calls = 0;
+    // Bounds a routine step that never yields: it stops repeating after this many long clicks.
+    b.button->onLongClick().AddListener([&] {
+      if (++calls >= 100) b.button->onLongContinue = false;
+    });
+    world.MouseDown({200, 200});
+    const double pressed_at = world.engine.time().time();
+    world.Frames(held);
+    world.MouseUp({200, 200});
+    std::vector<double> long_at;
+    for (std::size_t i = 0; i < b.log.size(); ++i) {
+      if (b.log[i] == "long") long_at.push_back(b.times[i] - pressed_at);
+    }
+    std::vector<double> expected;
+    for (int k = 1; k <= held; ++k) expected.push_back(k * f);
+    EXPECT_EQ(long_at, expected) << "wait " << wait;
   }
 }
 

@@ -84,14 +84,33 @@ TEST(PathUtilsTest, IsDirectory) {
 }
 
 TEST(PathUtilsTest, DirectoryDeleteRemovesReadOnlyFiles) {
+  // On Linux a read-only file can be unlinked as it is, so the tree being gone shows little: a
+  // second hard link outside the tree keeps the file and shows the attribute change itself,
+  // owner write added and every other permission bit kept.
+  using P = fs::perms;
+  struct Case {
+    const char* path;
+    P mode;
+  };
+  const Case cases[] = {
+      {"ro.txt", P::owner_read | P::group_read},
+      {"sub/ro2.txt", P::owner_read},
+      {"sub/deeper/ro3.txt", P::owner_read | P::owner_exec | P::others_read},
+      {"rw.txt", P::owner_read | P::owner_write | P::group_write},
+  };
   TempDir tmp;
   std::string root = tmp / "r";
-  Touch(root + "/ro.txt");
-  Touch(root + "/sub/ro2.txt");
-  fs::permissions(root + "/ro.txt", fs::perms::owner_read | fs::perms::group_read);
-  fs::permissions(root + "/sub/ro2.txt", fs::perms::owner_read);
+  for (const Case& c : cases) {
+    Touch(root + "/" + c.path);
+    fs::create_hard_link(root + "/" + c.path, tmp / Name(c.path));
+    fs::permissions(root + "/" + c.path, c.mode);
+  }
   PathUtils::DirectoryDelete(root, true);
   EXPECT_FALSE(fs::exists(root));
+  for (const Case& c : cases) {
+    const auto mode = [](P p) { return static_cast<unsigned>(p); };
+    EXPECT_EQ(mode(fs::status(tmp / Name(c.path)).permissions()), mode(c.mode | P::owner_write)) << c.path;
+  }
   PathUtils::DirectoryDelete(root, true);  // missing: nothing happens
 }
 
@@ -236,10 +255,29 @@ TEST(PathUtilsTest, MakeRelativePath) {
   std::string d = tmp / "d";
   fs::create_directories(d + "/a/b");
   Touch(d + "/a/c/f.txt");
-  EXPECT_EQ(PathUtils::MakeRelativePath(d + "/a/b", d + "/a/c/f.txt"), "../c/f.txt");
-  EXPECT_EQ(PathUtils::MakeRelativePath(d + "/a/b", d + "/a/c"), "../c");
-  EXPECT_EQ(PathUtils::MakeRelativePath(d + "/a", d + "/a/c/f.txt"), "c/f.txt");
-  EXPECT_EQ(PathUtils::MakeRelativePath(d + "/a/b/", d + "/a/c"), "../c");
+  struct Case {
+    std::string from, to, expected;
+  };
+  // The base is the directory of `from` with "/" appended; the target is `to` when it is an
+  // existing directory (as written, a trailing "/" included), else what comes before its last "/".
+  const Case cases[] = {
+      {"/a/b", "/a/c/f.txt", "../c/f.txt"},
+      {"/a/b", "/a/c", "../c"},
+      {"/a/b", "/a/c/", "../c/"},
+      {"/a/b", "/a/b/", ""},
+      {"/a/b", "/a/b", "../b"},
+      {"/a", "/a/c/f.txt", "c/f.txt"},
+      {"/a/b/", "/a/c", "../c"},
+      {"/a/b/missing.txt", "/a/c/f.txt", "../c/f.txt"},
+      {"/a/c/f.txt", "/a/c/f.txt", "../c/f.txt"},
+      {"/a/b", "/a/missing/", "../missing/"},
+      {"/a/b", "/a/b/../c/", "../c/"},
+      {"/a/b", "/a/c/.", "../c"},
+      {"/a/b", "/a/c/..", "../../a"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PathUtils::MakeRelativePath(d + c.from, d + c.to), c.expected) << c.from << " -> " << c.to;
+  }
   EXPECT_EQ(PathUtils::MakeRelativePath("", d), "");
   EXPECT_EQ(PathUtils::MakeRelativePath(d, ""), "");
 }

@@ -68,8 +68,25 @@ std::vector<uint8_t> FaultyFrame(const TcpMessage& message, Fault fault) {
       frame.insert(frame.begin(), skipped.begin(), skipped.end());
       break;
     }
+    case Fault::kOverBound: PutInt(frame, 8, FrameReader::kDefaultMaxBodyLength + 1); break;
+    case Fault::kGarbage: {
+      // Text where a frame should be: no flag, no header.
+      static const char kText[] = "HTTP/1.1 503 Service Unavailable\r\n\r\n";
+      frame.assign(kText, kText + sizeof(kText) - 1);
+      break;
+    }
+    case Fault::kMidFrame: frame.resize(frame.size() / 2); break;
+    case Fault::kBadUtf8: {
+      if (message.messageId != TcpMessage::MessageId::SCCOMMONMESSAGE) break;
+      auto body = std::make_shared<SCCommonMessage>(dynamic_cast<const SCCommonMessage&>(*message.message));
+      body->set_msg(body->msg() + "\xff\xc3(");  // a byte that never starts a character, a cut sequence
+      frame = BuildFrame(TcpMessage(message.messageId, body));
+      break;
+    }
     case Fault::kNone:
-    case Fault::kSplit: break;
+    case Fault::kSplit:
+    case Fault::kAcceptClose:
+    case Fault::kSilent: break;
   }
   return frame;
 }
@@ -102,6 +119,21 @@ TcpMessage Push(const std::string& json) {
 
 }  // namespace
 
+bool GameServer::Flood(int fd, int count) {
+  // Many frames per write, as a busy server sends them.
+  std::vector<uint8_t> batch;
+  for (int i = 1; i <= count; ++i) {
+    std::vector<uint8_t> frame = FaultyFrame(Push("{\"n\":" + std::to_string(i) + "}"), options_.fault);
+    batch.insert(batch.end(), frame.begin(), frame.end());
+    if (batch.size() >= 64 * 1024 || i == count) {
+      if (!WriteAll(fd, batch.data(), batch.size(), false)) return false;
+      batch.clear();
+    }
+  }
+  Print("flooded " + std::to_string(count));
+  return true;
+}
+
 GameServer::GameServer(GameServerOptions options, std::ostream& out) : options_(options), out_(out) {}
 
 GameServer::~GameServer() {
@@ -112,6 +144,8 @@ bool GameServer::ParseFault(const std::string& name, Fault& out) {
   static const std::pair<const char*, Fault> kNames[] = {
       {"bad-flag", Fault::kBadFlag},   {"unknown-id", Fault::kUnknownId}, {"negative-length", Fault::kNegativeLength},
       {"huge-length", Fault::kHugeLength}, {"bad-body", Fault::kBadBody},   {"split", Fault::kSplit},
+      {"accept-close", Fault::kAcceptClose}, {"garbage", Fault::kGarbage},  {"mid-frame", Fault::kMidFrame},
+      {"silent", Fault::kSilent},          {"over-bound", Fault::kOverBound}, {"bad-utf8", Fault::kBadUtf8},
   };
   for (const auto& [text, fault] : kNames) {
     if (name == text) {
@@ -171,8 +205,20 @@ void GameServer::Run() {
 void GameServer::Serve(int fd, int connection) {
   int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+  if (options_.fault == Fault::kAcceptClose) {
+    ::close(fd);
+    Print("closed " + std::to_string(connection));
+    return;
+  }
+  if (options_.fault == Fault::kSilent) {
+    // Held open and never read: the peer's data fills the buffers, nothing ever comes back.
+    while (true) std::this_thread::sleep_for(std::chrono::hours(1));
+  }
   const bool split = options_.fault == Fault::kSplit;
-  auto send = [&](const std::vector<uint8_t>& bytes) { return WriteAll(fd, bytes.data(), bytes.size(), split); };
+  const bool closeAfterAnswer = options_.fault == Fault::kMidFrame;
+  auto send = [&](const std::vector<uint8_t>& bytes) {
+    return WriteAll(fd, bytes.data(), bytes.size(), split) && !closeAfterAnswer;
+  };
 
   std::vector<uint8_t> in;
   int frames = 0;
@@ -216,6 +262,7 @@ void GameServer::Serve(int fd, int connection) {
       ++frames;
       // Only the id and the length are printed: an AUTH body carries the login token.
       if (!options_.quiet) Print("recv " + std::to_string(id) + " " + std::to_string(length));
+      if (frames == 1 && options_.flood > 0) open = Flood(fd, options_.flood);
 
       auto messageId = static_cast<TcpMessage::MessageId>(id);
       if (messageId == TcpMessage::MessageId::AUTH) {

@@ -34,6 +34,12 @@ struct GameServerOptions {
     kHugeLength,      // answers announce a body length of 2147483647
     kBadBody,         // answer bodies do not decode
     kSplit,           // every frame is written one byte at a time
+    kAcceptClose,     // every connection is closed as soon as it is accepted
+    kGarbage,         // answers are bytes that are not a frame
+    kMidFrame,        // the first half of the first answer is written, then the connection closes
+    kSilent,          // connections are held open; nothing is read and nothing is written
+    kOverBound,       // answers announce a body one byte longer than 16 MiB
+    kBadUtf8,         // answer strings carry bytes that are not UTF-8 ("msg" of SCCommonMessage)
   };
   int port = 0;                // 0 picks a free port
   int pushIntervalMs = 0;      // 0: no timed pushes
@@ -41,6 +47,7 @@ struct GameServerOptions {
   int acceptLimit = 0;         // stop accepting (close the listener) after this many; 0: never
   Fault fault = Fault::kNone;
   bool quiet = false;          // no "recv" line per frame
+  int flood = 0;               // pushes written back to back after a connection's first frame
 };
 
 class GameServer {
@@ -55,11 +62,14 @@ class GameServer {
   int port() const { return port_; }
 
   // Parses a fault name ("bad-flag", "unknown-id", "negative-length", "huge-length", "bad-body",
-  // "split"); false for an unknown name.
+  // "split", "accept-close", "garbage", "mid-frame", "silent", "over-bound", "bad-utf8"); false
+  // for an unknown name.
   static bool ParseFault(const std::string& name, GameServerOptions::Fault& out);
 
  private:
   void Serve(int fd, int connection);
+  // Writes `count` pushes back to back; false when the connection fails.
+  bool Flood(int fd, int count);
   void Print(const std::string& line);
 
   GameServerOptions options_;

@@ -24,6 +24,13 @@ const char kUsage[] =
     "       huge-length       the body length reads 2147483647\n"
     "       bad-body          the body does not decode\n"
     "       split             every frame is written one byte at a time\n"
+    "       accept-close      every connection is closed as soon as it is accepted\n"
+    "       garbage           answers are bytes that are not a frame\n"
+    "       mid-frame         half of the first answer is written, then the connection closes\n"
+    "       silent            connections stay open; nothing is read or written\n"
+    "       over-bound        the body length reads 16 MiB + 1\n"
+    "       bad-utf8          answer strings carry bytes that are not UTF-8\n"
+    "  --flood N              write N pushes back to back after a connection's first frame\n"
     "The first line printed is \"listening on 127.0.0.1:<port>\"; then one line per event:\n"
     "\"accepted <n>\", \"recv <id> <length>\", \"closed <n>\".\n";
 
@@ -55,6 +62,8 @@ int main(int argc, char** argv) {
       ok = ok && ParseInt(value, options.pushIntervalMs);
     } else if (arg == "--close-after") {
       ok = ok && ParseInt(value, options.closeAfterFrames);
+    } else if (arg == "--flood") {
+      ok = ok && ParseInt(value, options.flood);
     } else if (arg == "--accept-limit") {
       ok = ok && ParseInt(value, options.acceptLimit);
     } else if (arg == "--fault") {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
+#include <utility>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -37,20 +38,47 @@ TimeLine& LineOf(int64_t handle) {
   return *reinterpret_cast<LineBox*>(static_cast<intptr_t>(handle))->line;
 }
 
+// A script function added to a line as its callback. It hands script code the line's script
+// object, whose address it keeps in a weak handle of its own: a fire costs no lookup while script
+// code keeps the object alive (and one lookup after the object was collected).
+class ScriptTimeCallback {
+ public:
+  explicit ScriptTimeCallback(runtime::ScriptDelegate script) : script_(std::move(script)) {}
+  ~ScriptTimeCallback() {
+    if (line_object_ != 0) mono_gchandle_free(line_object_);
+  }
+  ScriptTimeCallback(const ScriptTimeCallback&) = delete;
+  ScriptTimeCallback& operator=(const ScriptTimeCallback&) = delete;
+
+  const runtime::ScriptDelegate& script() const { return script_; }
+  void Fire(TimeLine& line);
+
+ private:
+  runtime::ScriptDelegate script_;
+  uint32_t line_object_ = 0;  // weak handle of the script object of the one line this serves
+};
+
 // The script object of each line per domain, held weakly so script code decides its life. A
 // live object keeps its line alive, so a line's address is not reused while its entry is valid.
 struct ScriptLines {
-  std::map<std::pair<MonoDomain*, const TimeLine*>, uint32_t> weak;  // GC weak handles
+  struct KeyHash {
+    size_t operator()(const std::pair<MonoDomain*, const TimeLine*>& k) const {
+      return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second);
+    }
+  };
+  std::unordered_map<std::pair<MonoDomain*, const TimeLine*>, uint32_t, KeyHash> weak;  // GC weak handles
   size_t sweepAt = 64;  // map size at which entries of collected objects are dropped
-  // Callbacks added from script code: the line, the script delegate and the shell callback, all
-  // held weakly, so a record keeps neither a line nor a script domain alive: the line's callback
-  // owns the delegate.
+  // Callbacks added from script code, by the line they were added to: the line, the script
+  // callback and the shell callback, all held weakly, so a record keeps neither a line nor a
+  // script domain alive: the line's callback owns the script callback.
   struct Added {
     std::weak_ptr<TimeLine> line;
-    std::weak_ptr<const runtime::ScriptDelegate> script;
+    std::weak_ptr<const ScriptTimeCallback> script;
     std::weak_ptr<const std::function<void(TimeLine&)>> callback;
   };
-  std::vector<Added> added;
+  std::unordered_map<const TimeLine*, std::vector<Added>> added;
+  size_t addedCount = 0;
+  size_t addedSweepAt = 64;  // record count at which records of gone callbacks are dropped
 };
 
 ScriptLines& Lines() {
@@ -60,7 +88,7 @@ ScriptLines& Lines() {
 
 MonoObject* ScriptLineOf(runtime::ScriptDomain& domain, const std::shared_ptr<TimeLine>& line) {
   ScriptLines& lines = Lines();
-  auto key = std::make_pair(domain.Raw(), line.get());
+  auto key = std::make_pair(domain.Raw(), static_cast<const TimeLine*>(line.get()));
   auto it = lines.weak.find(key);
   if (it != lines.weak.end()) {
     if (MonoObject* alive = mono_gchandle_get_target(it->second)) return alive;
@@ -81,6 +109,36 @@ MonoObject* ScriptLineOf(runtime::ScriptDomain& domain, const std::shared_ptr<Ti
   return obj;
 }
 
+void ScriptTimeCallback::Fire(TimeLine& line) {
+  MonoObject* obj = line_object_ != 0 ? mono_gchandle_get_target(line_object_) : nullptr;
+  if (obj == nullptr) {
+    if (std::shared_ptr<TimeLine> shared = line.weak_from_this().lock()) {
+      obj = ScriptLineOf(*script_.Domain(), shared);
+      if (line_object_ != 0) mono_gchandle_free(line_object_);
+      line_object_ = mono_gchandle_new_weakref(obj, false);
+    }
+  }
+  script_.InvokeNative<void>(obj);
+}
+
+// Records a callback that script code added to line, so that RemoveCallback finds it. Records of
+// gone callbacks are dropped whenever the record count has doubled since the last sweep.
+void RecordAdded(const std::shared_ptr<TimeLine>& line, const std::shared_ptr<const ScriptTimeCallback>& script,
+                 const TimeCallback& callback) {
+  ScriptLines& lines = Lines();
+  if (lines.addedCount >= lines.addedSweepAt) {
+    lines.addedCount = 0;
+    for (auto it = lines.added.begin(); it != lines.added.end();) {
+      std::erase_if(it->second, [](const ScriptLines::Added& a) { return a.callback.expired(); });
+      lines.addedCount += it->second.size();
+      it = it->second.empty() ? lines.added.erase(it) : std::next(it);
+    }
+    lines.addedSweepAt = std::max<size_t>(64, 2 * lines.addedCount);
+  }
+  lines.added[line.get()].push_back({line, script, callback});
+  ++lines.addedCount;
+}
+
 std::shared_ptr<runtime::ScriptDomain> RequireDomain() {
   runtime::ScriptDomain* domain = runtime::ScriptDomain::Current();
   if (domain == nullptr) throw ScriptError(ScriptErrorKind::kInvalidOperation, "no script domain");
@@ -93,11 +151,6 @@ TimerManager& Manager() {
   return *manager;
 }
 
-// Drops the records of callbacks that are gone (with their line, or removed).
-void Prune() {
-  std::erase_if(Lines().added, [](const ScriptLines::Added& a) { return a.callback.expired(); });
-}
-
 // TimerManager
 
 MonoBoolean HasInstance() { return TimerManager::Singleton() != nullptr; }
@@ -106,25 +159,20 @@ MonoObject* RegisterLine(uint64_t lineId, int64_t currentDate, int64_t beginDate
                          MonoBoolean useRealTime, MonoBoolean useMillisecond, MonoObject* callback) {
   TimerManager& manager = Manager();
   auto domain = RequireDomain();
-  std::shared_ptr<const runtime::ScriptDelegate> script;
+  std::shared_ptr<ScriptTimeCallback> script;
   TimeCallback native;
   if (callback != nullptr) {
-    script = std::make_shared<const runtime::ScriptDelegate>(runtime::ScriptDelegate::FromManaged(domain, callback));
-    script->CheckKind(runtime::DelegateKind{{"TimeLine"}, ""});
-    native = MakeTimeCallback([script](TimeLine& line) {
-      std::shared_ptr<TimeLine> shared = line.weak_from_this().lock();
-      void* args[1] = {shared ? ScriptLineOf(*script->Domain(), shared) : nullptr};
-      script->InvokeRaw(args);
-    });
+    static const runtime::DelegateKind kTimeCallback{{"TimeLine"}, ""};
+    runtime::ScriptDelegate d = runtime::ScriptDelegate::FromManaged(domain, callback);
+    d.CheckKind(kTimeCallback, runtime::ScriptDelegate::KindLifetime::kLasting);
+    script = std::make_shared<ScriptTimeCallback>(std::move(d));
+    native = MakeTimeCallback([script](TimeLine& line) { script->Fire(line); });
   }
   // An id that is registered already returns that line without adding the callback.
   bool existing = lineId != 0 && manager.FindLine(lineId) != nullptr;
   std::shared_ptr<TimeLine> line =
       manager.RegisterLine(lineId, currentDate, beginDate, duration, useRealTime != 0, useMillisecond != 0, native);
-  if (native && !existing) {
-    Prune();
-    Lines().added.push_back({line, script, native});
-  }
+  if (native && !existing) RecordAdded(line, script, native);
   return ScriptLineOf(*domain, line);
 }
 
@@ -163,18 +211,23 @@ void RemoveCallback(int64_t handle, MonoObject* callback) {
   auto domain = RequireDomain();
   // Object.Equals, dispatched to the delegate's own override.
   runtime::ScriptMethod equals(mono_class_get_method_from_name(mono_get_object_class(), "Equals", 1));
-  auto& added = Lines().added;
+  ScriptLines& lines = Lines();
+  auto record = lines.added.find(&line);
+  if (record == lines.added.end()) return;
+  auto& added = record->second;
   // The last one added with an equal delegate goes, as a multicast removal takes it.
   for (auto it = added.rbegin(); it != added.rend(); ++it) {
     std::shared_ptr<TimeLine> owner = it->line.lock();
     TimeCallback added_callback = it->callback.lock();
-    std::shared_ptr<const runtime::ScriptDelegate> script = it->script.lock();
+    std::shared_ptr<const ScriptTimeCallback> script = it->script.lock();
     if (owner.get() != &line || !added_callback || !script) continue;
     void* args[1] = {callback};
-    MonoObject* same = domain->Invoke(equals, script->Object(), args);
+    MonoObject* same = domain->Invoke(equals, script->script().Object(), args);
     if (same != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(same))) {
       line.RemoveCallback(added_callback);
       added.erase(std::next(it).base());
+      --lines.addedCount;
+      if (added.empty()) lines.added.erase(record);
       return;
     }
   }

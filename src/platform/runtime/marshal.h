@@ -12,7 +12,14 @@
 //     static Slot ToSlot(const TimeLineRef& t) { return t.object; }
 //     static void* ArgPtr(Slot& s) { return s; }            // references pass themselves
 //     static TimeLineRef FromObject(MonoObject* o) { ... }   // results arrive boxed / as references
+//     using Native = MonoObject*;                            // what a direct entry point takes
+//     static Native ToNative(Slot& s) { return s; }
 //   };
+//
+// Native, ToNative and FromNative (for result types) serve calls through a direct entry point
+// (ScriptDelegate::Call): references and numbers pass as themselves, bool as a one-byte
+// MonoBoolean. A type without Native (the structs, which an entry point would take boxed) is
+// passed through the runtime's invoke instead, which takes it by address with no allocation.
 //
 // Failures: FromObject of an object of another type throws ScriptError(kInvalidCast).
 #pragma once
@@ -58,6 +65,9 @@ struct Marshal<bool> {
   static bool FromObject(MonoObject* o) {
     return *static_cast<MonoBoolean*>(UnboxExact(o, mono_get_boolean_class())) != 0;
   }
+  using Native = MonoBoolean;
+  static Native ToNative(Slot s) { return s; }
+  static bool FromNative(Native v) { return v != 0; }
 };
 
 template <class T, const char* kName, MonoClass* (*kClass)()>
@@ -67,6 +77,9 @@ struct MarshalNumber {
   static Slot ToSlot(T v) { return v; }
   static void* ArgPtr(Slot& s) { return &s; }
   static T FromObject(MonoObject* o) { return *static_cast<T*>(UnboxExact(o, kClass())); }
+  using Native = T;
+  static Native ToNative(Slot s) { return s; }
+  static T FromNative(Native v) { return v; }
 };
 
 inline constexpr char kInt32Name[] = "System.Int32";
@@ -89,6 +102,9 @@ struct Marshal<std::string> {
   static Slot ToSlot(const std::string& v) { return NewString(v); }
   static void* ArgPtr(Slot& s) { return s; }
   static std::string FromObject(MonoObject* o);
+  using Native = MonoString*;
+  static Native ToNative(Slot s) { return s; }
+  static std::string FromNative(Native v) { return ToUtf8(v); }
 };
 
 template <>
@@ -98,6 +114,9 @@ struct Marshal<std::vector<uint8_t>> {
   static Slot ToSlot(const std::vector<uint8_t>& v) { return NewByteArray(v); }
   static void* ArgPtr(Slot& s) { return s; }
   static std::vector<uint8_t> FromObject(MonoObject* o);
+  using Native = MonoArray*;
+  static Native ToNative(Slot s) { return s; }
+  static std::vector<uint8_t> FromNative(Native v) { return ToBytes(v); }
 };
 
 // Any managed object, passed as itself.
@@ -108,6 +127,9 @@ struct Marshal<MonoObject*> {
   static Slot ToSlot(MonoObject* v) { return v; }
   static void* ArgPtr(Slot& s) { return s; }
   static MonoObject* FromObject(MonoObject* o) { return o; }
+  using Native = MonoObject*;
+  static Native ToNative(Slot s) { return s; }
+  static MonoObject* FromNative(Native v) { return v; }
 };
 
 }  // namespace hotshell::runtime

@@ -11,7 +11,9 @@
 // Thread: main thread. Cheap to copy.
 #pragma once
 
+#include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <type_traits>
 
 #include <mono/metadata/appdomain.h>
@@ -26,17 +28,27 @@ namespace hotshell::runtime {
 [[noreturn]] void ThrowScriptException(MonoObject* exception);
 
 // Counts nested calls into script code (a domain is not unloaded while its code may be on the
-// stack). Script code runs on the main thread only, so a plain counter serves.
+// stack), and numbers the outermost ones, so that a watchdog on another thread can tell that one
+// call has not returned for a while. Script code runs on the main thread only: only that thread
+// writes, with plain relaxed stores (no read-modify-write), so a call costs two stores more.
 class ScriptCallScope {
  public:
-  ScriptCallScope() { ++depth_; }
-  ~ScriptCallScope() { --depth_; }
-  static int Depth() { return depth_; }
+  ScriptCallScope() {
+    const int d = depth_.load(std::memory_order_relaxed);
+    if (d == 0) outermost_.store(outermost_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    depth_.store(d + 1, std::memory_order_release);
+  }
+  ~ScriptCallScope() { depth_.store(depth_.load(std::memory_order_relaxed) - 1, std::memory_order_release); }
+  static int Depth() { return depth_.load(std::memory_order_relaxed); }
+  // Any thread: the number of outermost calls begun so far, and whether one runs now.
+  static uint64_t OutermostCalls() { return outermost_.load(std::memory_order_relaxed); }
+  static bool InScriptCode() { return depth_.load(std::memory_order_acquire) > 0; }
   ScriptCallScope(const ScriptCallScope&) = delete;
   ScriptCallScope& operator=(const ScriptCallScope&) = delete;
 
  private:
-  static inline int depth_ = 0;
+  static inline std::atomic<int> depth_{0};
+  static inline std::atomic<uint64_t> outermost_{0};
 };
 
 // The main thread's current runtime domain. Every switch the shell makes goes through
@@ -64,6 +76,33 @@ class DomainScope {
 bool OnRuntimeThread();
 #define HOTSHELL_ASSERT_RUNTIME_THREAD() assert(::hotshell::runtime::OnRuntimeThread() && "script runtime used off the main thread")
 
+// Calls a direct entry point of domain's code: the thread's current domain is domain for the
+// call (switched only when it is another one), the call counts as script code on the stack, and a
+// managed exception the entry reports becomes ScriptException. The entry takes its arguments and
+// then the exception slot. Main thread.
+template <class R, class Fn, class... A>
+R CallEntry(MonoDomain* domain, Fn fn, A... args) {
+  HOTSHELL_ASSERT_RUNTIME_THREAD();
+  MonoDomain* previous = CurrentDomain();
+  assert(previous == mono_domain_get() && "domain switched outside SetCurrentDomain");
+  if (previous != domain) SetCurrentDomain(domain);
+  MonoException* exc = nullptr;
+  ScriptCallScope scope;
+  auto restore = [&] {
+    if (previous != domain && previous != nullptr) SetCurrentDomain(previous);
+  };
+  if constexpr (std::is_void_v<R>) {
+    fn(args..., &exc);
+    restore();
+    if (exc) ThrowScriptException(reinterpret_cast<MonoObject*>(exc));
+  } else {
+    R r = fn(args..., &exc);
+    restore();
+    if (exc) ThrowScriptException(reinterpret_cast<MonoObject*>(exc));
+    return r;
+  }
+}
+
 template <class Sig>
 class MethodThunk;
 
@@ -84,29 +123,9 @@ class MethodThunk<R(A...)> {
 
   explicit operator bool() const { return fn_ != nullptr; }
 
-  R operator()(MonoObject* self, A... args) const {
-    HOTSHELL_ASSERT_RUNTIME_THREAD();
-    MonoDomain* previous = CurrentDomain();
-    assert(previous == mono_domain_get() && "domain switched outside SetCurrentDomain");
-    if (previous != domain_) SetCurrentDomain(domain_);
-    MonoException* exc = nullptr;
-    ScriptCallScope scope;
-    if constexpr (std::is_void_v<R>) {
-      fn_(self, args..., &exc);
-      Restore(previous);
-      if (exc) ThrowScriptException(reinterpret_cast<MonoObject*>(exc));
-    } else {
-      R r = fn_(self, args..., &exc);
-      Restore(previous);
-      if (exc) ThrowScriptException(reinterpret_cast<MonoObject*>(exc));
-      return r;
-    }
-  }
+  R operator()(MonoObject* self, A... args) const { return CallEntry<R>(domain_, fn_, self, args...); }
 
  private:
-  void Restore(MonoDomain* previous) const {
-    if (previous != domain_ && previous != nullptr) SetCurrentDomain(previous);
-  }
   MonoDomain* domain_ = nullptr;
   Fn fn_ = nullptr;
 };

@@ -6,11 +6,16 @@
 // without parameters needs no registration. A delegate whose own type has a registered convertor
 // (ScriptDomain::RegisterDelegateConvertor) is accepted too: the convertor decides.
 //
-// ScriptDelegate: holds one script delegate (GC handle) and the domain it lives in; calling it
-// after the domain is gone is impossible because it keeps the domain alive. Call<R>(args...) checks
-// that the C++ signature is the delegate's kind and throws ScriptError(kInvalidCast) otherwise;
-// a managed exception inside becomes ScriptException. AsFunction<R(A...)>() wraps it as a
-// std::function for shell code that stores callbacks.
+// ScriptDelegate: holds one script delegate (a pinned GC handle, so its address stays valid) and
+// the domain it lives in; calling it after the domain is gone is impossible because it keeps the
+// domain alive. Call<R>(args...) checks that the C++ signature is the delegate's kind and throws
+// ScriptError(kInvalidCast) otherwise; a managed exception inside becomes ScriptException.
+// AsFunction<R(A...)>() wraps it as a std::function for shell code that stores callbacks.
+//
+// Calls go through the direct entry point of the delegate type's Invoke (one per delegate type,
+// made at the first call), which serves static, instance, closure and multicast delegates alike and
+// allocates nothing; only arguments of struct types go through the runtime's invoke. A kind check
+// that passed once for an expected kind object is not repeated for the same object.
 //
 // Thread: main thread only (create, call, destroy). Copyable (copies share the handle).
 #pragma once
@@ -67,38 +72,101 @@ class ScriptDelegate {
   MonoObject* Object() const;
 
   // Invokes with prepared arguments (pointers as the runtime expects them); returns the result
-  // object (boxed for value types; null for no result). Throws ScriptException.
+  // object (boxed for value types; null for no result). Throws ScriptException. A delegate whose
+  // parameters are all references and that returns nothing goes through its direct entry point.
   MonoObject* InvokeRaw(void** args) const;
+
+  // Calls through the direct entry point with arguments of the runtime's native types
+  // (MonoObject* and other references, int32_t, int64_t, float, double, MonoBoolean; no structs)
+  // and a result of such a type. The caller vouches that these are the delegate's parameter and
+  // result types (its kind was checked); Call checks them itself. Throws ScriptException.
+  template <class R, class... T>
+  R InvokeNative(T... args) const;
 
   template <class R = void, class... A>
   R Call(const A&... args) const {
-    CheckKind(DelegateKind::Of<R, A...>());
+    static const DelegateKind kExpected = DelegateKind::Of<R, A...>();
+    CheckKind(kExpected, KindLifetime::kLasting);
+    return CallMarshalled<R, A...>(args...);
+  }
+
+  // Call without the kind check, for callers that checked the delegate against a kind of their
+  // own (a convertor's source kind): the arguments are marshalled as Marshal<A> describes.
+  template <class R, class... A>
+  R CallMarshalled(const A&... args) const {
     // The arguments are made in the delegate's own domain, which need not be the thread's current
     // one (a callback of a replaced module): an object of another domain would be freed with that
     // domain while this one still holds it.
     DomainScope scope(RawDomain());
     std::tuple<typename Marshal<A>::Slot...> slots{Marshal<A>::ToSlot(args)...};
-    void* argv[sizeof...(A) + 1] = {};
-    std::apply([&](auto&... s) {
-      size_t i = 0;
-      ((argv[i++] = Marshal<std::remove_cvref_t<A>>::ArgPtr(s)), ...);
-    }, slots);
-    MonoObject* result = InvokeRaw(argv);
-    if constexpr (!std::is_void_v<R>) return Marshal<R>::FromObject(result);
+    if constexpr ((HasNative<A> && ...) && (std::is_void_v<R> || HasNative<R>)) {
+      return std::apply(
+          [&](auto&... s) -> R {
+            if constexpr (std::is_void_v<R>) {
+              InvokeNative<void>(Marshal<A>::ToNative(s)...);
+            } else {
+              return Marshal<R>::FromNative(InvokeNative<typename Marshal<R>::Native>(Marshal<A>::ToNative(s)...));
+            }
+          },
+          slots);
+    } else {
+      void* argv[sizeof...(A) + 1] = {};
+      std::apply([&](auto&... s) {
+        size_t i = 0;
+        ((argv[i++] = Marshal<A>::ArgPtr(s)), ...);
+      }, slots);
+      MonoObject* result = InvokeRaw(argv);
+      if constexpr (!std::is_void_v<R>) return Marshal<R>::FromObject(result);
+    }
   }
 
   template <class Sig>
   std::function<Sig> AsFunction() const;
 
-  // Throws ScriptError(kInvalidCast) when the kind differs from expected.
-  void CheckKind(const DelegateKind& expected) const;
+  // Throws ScriptError(kInvalidCast) when the kind differs from expected. For a kLasting
+  // expected kind (one that outlives this delegate, such as a static), a pass is remembered by its
+  // address and later checks against the same object cost one comparison.
+  enum class KindLifetime { kTemporary, kLasting };
+  void CheckKind(const DelegateKind& expected, KindLifetime lifetime = KindLifetime::kTemporary) const;
 
  private:
-  MonoDomain* RawDomain() const;
+  template <class T>
+  static constexpr bool HasNative = requires { typename Marshal<T>::Native; };
 
   struct State;
+  MonoDomain* RawDomain() const;
+  const State& Require() const;
+  // Makes the direct entry point of the delegate type's Invoke and keeps it.
+  void* MakeThunk() const;
+
   std::shared_ptr<State> state_;
 };
+
+struct ScriptDelegate::State {
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  ~State();
+
+  std::shared_ptr<ScriptDomain> domain;
+  MonoDomain* raw_domain = nullptr;
+  uint32_t pin = 0;             // pinned GC handle of the delegate
+  MonoObject* target = nullptr;  // its address, fixed while pinned
+  MonoMethod* invoke = nullptr;
+  mutable void* thunk = nullptr;
+  mutable const DelegateKind* checked = nullptr;  // the last expected kind that matched
+  bool refs_only_action = false;  // every parameter a reference, no result
+  DelegateKind kind;
+  std::string type_name;
+};
+
+template <class R, class... T>
+R ScriptDelegate::InvokeNative(T... args) const {
+  const State& s = Require();
+  using Fn = R (*)(MonoObject*, T..., MonoException**);
+  auto fn = reinterpret_cast<Fn>(s.thunk != nullptr ? s.thunk : MakeThunk());
+  return CallEntry<R>(s.raw_domain, fn, s.target, args...);
+}
 
 template <class Sig>
 struct ScriptDelegateFunction;

@@ -228,6 +228,19 @@ bool ScriptDomain::IsScriptMethod(ScriptMethod method) const {
   return false;
 }
 
+ScriptMethod ScriptDomain::FindScriptMethod(ScriptType type, std::string_view name, int param_count) {
+  if (!type) return {};
+  std::string key(name);
+  key += '/';
+  key += std::to_string(param_count);
+  auto [it, inserted] = script_methods_.try_emplace({type.Raw(), std::move(key)}, nullptr);
+  if (inserted) {
+    ScriptMethod method = type.FindMethod(name, param_count);
+    if (IsScriptMethod(method)) it->second = method.Raw();
+  }
+  return ScriptMethod(it->second);
+}
+
 ScriptObject ScriptDomain::New(std::string_view full_name) {
   HOTSHELL_ASSERT_RUNTIME_THREAD();
   ScriptType type = FindType(full_name);

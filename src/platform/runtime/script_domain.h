@@ -101,6 +101,10 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
   ScriptType ObjectType() const;
   // True when method belongs to a kScript image (written by the module, not the shell or corlib).
   bool IsScriptMethod(ScriptMethod method) const;
+  // The method of type with that name and parameter count, inherited ones included, when it is a
+  // script method; null otherwise. The answer, found or not, is kept for the domain's life (a
+  // loaded class's methods never change), so each class pays for one search per name.
+  ScriptMethod FindScriptMethod(ScriptType type, std::string_view name, int param_count);
 
   // New object of the named class with its parameterless constructor. Throws
   // ScriptError(kMissingMember) when no loaded class has that name or it has no such constructor,
@@ -191,6 +195,7 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
   std::vector<DelegateKind> kinds_;
   std::map<std::string, DelegateConvertor, std::less<>> convertors_;
   std::map<std::string, CallRedirection, std::less<>> redirections_;
+  std::map<std::pair<MonoClass*, std::string>, MonoMethod*> script_methods_;  // FindScriptMethod answers
   bool debug_service_running_ = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include <mono/jit/jit.h>
 #include <mono/metadata/assembly.h>
+#include <mono/metadata/class.h>
 #include <mono/metadata/mono-config.h>
 #include <mono/metadata/mono-debug.h>
 #include <mono/metadata/mono-gc.h>
@@ -79,10 +80,25 @@ ScriptRuntime::ScriptRuntime(const RuntimeOptions& options) : options_(options) 
   g_runtime_thread = std::this_thread::get_id();
 }
 
+
 bool OnRuntimeThread() { return g_runtime == nullptr || std::this_thread::get_id() == g_runtime_thread; }
 
 MonoImage* ScriptRuntime::Corlib() const { return mono_get_corlib(); }
 
 void ScriptRuntime::CollectGarbage() { mono_gc_collect(mono_gc_max_generation()); }
+
+int64_t ScriptRuntime::AllocatedBytesForCurrentThread() {
+  // Made and called in the root domain, which lives as long as the process.
+  if (allocated_bytes_ == nullptr) {
+    DomainScope scope(root_);
+    MonoClass* gc = mono_class_from_name(mono_get_corlib(), "System", "GC");
+    MonoMethod* method = gc ? mono_class_get_method_from_name(gc, "GetAllocatedBytesForCurrentThread", 0) : nullptr;
+    if (method == nullptr) {
+      throw ScriptError(ScriptErrorKind::kMissingMember, "the runtime has no GC.GetAllocatedBytesForCurrentThread");
+    }
+    allocated_bytes_ = mono_method_get_unmanaged_thunk(method);
+  }
+  return CallEntry<int64_t>(root_, reinterpret_cast<int64_t (*)(MonoException**)>(allocated_bytes_));
+}
 
 }  // namespace hotshell::runtime

@@ -55,6 +55,11 @@ class ScriptRuntime {
   // A full collection of every generation.
   void CollectGarbage();
 
+  // Bytes of managed memory this thread has allocated so far: the runtime's exact per-thread
+  // count, read through a direct entry point, so reading it allocates nothing. The difference of
+  // two readings is what the code between them allocated. Main thread.
+  int64_t AllocatedBytesForCurrentThread();
+
   ScriptRuntime(const ScriptRuntime&) = delete;
   ScriptRuntime& operator=(const ScriptRuntime&) = delete;
 
@@ -62,6 +67,7 @@ class ScriptRuntime {
   explicit ScriptRuntime(const RuntimeOptions& options);
   RuntimeOptions options_;
   MonoDomain* root_ = nullptr;
+  void* allocated_bytes_ = nullptr;  // entry point of GC.GetAllocatedBytesForCurrentThread
 };
 
 }  // namespace hotshell::runtime

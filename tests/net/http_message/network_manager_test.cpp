@@ -50,9 +50,9 @@ class NetWorkManagerTest : public ::testing::Test {
   }
 
   // Sends a typed message and polls until one of its callbacks ran or the time bound passed.
-  Outcome SendTyped(const std::shared_ptr<NetMessagePak>& pak) {
+  Outcome SendTyped(const std::shared_ptr<NetMessagePak>& pak, HttpMethod method = HttpMethod::Post) {
     Outcome out;
-    manager_.SendMessage(pak, HttpMethod::Post, false, [&](bool r) { out.result = r; }, [&] { out.failed = true; });
+    manager_.SendMessage(pak, method, false, [&](bool r) { out.result = r; }, [&] { out.failed = true; });
     client_.RunUntil([&] { return out.Ended() || client_.InFlight() == 0; }, kLimit);
     return out;
   }
@@ -123,6 +123,33 @@ TEST_F(NetWorkManagerTest, HandlerFailuresAreReportedThroughTheErrorReport) {
   const Outcome out = SendTyped(manager_.CreateMessagePak("Echo.Throws", server_.BaseUrl()));
   EXPECT_FALSE(out.Ended()) << "neither callback runs";
   EXPECT_EQ(reports_, std::vector<std::string>{"network error! msg type is Echo.Throws"});
+}
+
+TEST_F(NetWorkManagerTest, AnswersThatDoNotDecodeCallTheFailureCallback) {
+  struct Case {
+    const char* body;
+    bool decodes;
+    bool reported;  // the error report ("OnUnityError"): the reader failed, rather than gave nothing
+  };
+  const Case cases[] = {
+      {R"({"code":0})", true, false},
+      {"null", false, false},
+      {"not json", false, true},
+      {R"({"code":"zero"})", false, true},
+      {R"({"code":0,"params":[1]})", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    reports_.clear();
+    const std::string body = c.body;
+    faults_.Put("/answer", std::vector<uint8_t>(body.begin(), body.end()));
+    const Outcome out =
+        SendTyped(std::make_shared<NetMessagePak>(faults_.BaseUrl(), "answer", "Echo.Answer"), HttpMethod::Get);
+    EXPECT_EQ(out.failed, !c.decodes);
+    EXPECT_EQ(out.result.has_value(), c.decodes);
+    EXPECT_EQ(reports_, c.reported ? std::vector<std::string>{"network error! msg type is Echo.Answer"}
+                                   : std::vector<std::string>{});
+  }
 }
 
 TEST_F(NetWorkManagerTest, AnswersThatNameNoScriptClassAreDropped) {

@@ -249,6 +249,95 @@ TEST_F(ScriptDomainTest, DelegatesNeedARegisteredKind) {
   EXPECT_THROW(ScriptDelegate::FromManaged(domain_, nullptr), ScriptError);
 }
 
+// Every shape of call that the shell makes goes through the delegate type's direct entry point:
+// numbers of both register kinds mixed, two references, a boolean result, multicast, instance
+// methods and closures, and delegates that moved during collections. The same delegate called
+// with another shape is still refused.
+TEST_F(ScriptDomainTest, DelegatesCallThroughTheirEntryPoints) {
+  domain_->RegisterMethodDelegate<float, int32_t>();
+  domain_->RegisterMethodDelegate<MonoObject*, MonoObject*>();
+  domain_->RegisterFunctionDelegate<bool, MonoObject*>();
+  domain_->RegisterMethodDelegate<int32_t>();
+  MonoClassField* last = mono_class_get_field_from_name(domain_->FindType("Fixture.Delegates").Raw(), "Last");
+  auto read_last = [&] {
+    return ToUtf8(reinterpret_cast<MonoString*>(mono_field_get_value_object(domain_->Raw(), last, nullptr)));
+  };
+  ScriptObject counter = domain_->New("Fixture.Counter");
+  MonoObject* some = counter.Get();
+  struct Case {
+    const char* factory;
+    bool takes_counter;
+    std::function<void(const ScriptDelegate&)> call;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Scaled", false, [](const ScriptDelegate& d) { d.Call<void, float, int32_t>(1.25f, -3); }, "2.5/-3"},
+      {"SamePair", false, [&](const ScriptDelegate& d) { d.Call<void, MonoObject*, MonoObject*>(some, some); }, "same"},
+      // All references and no result: the prepared-argument call takes the entry point too.
+      {"SamePair", false, [&](const ScriptDelegate& d) {
+         void* args[2] = {some, nullptr};
+         EXPECT_EQ(d.InvokeRaw(args), nullptr);
+       }, "different"},
+      {"Multicast", false, [](const ScriptDelegate& d) { d.Call<void, int32_t>(7); }, "first:7,second:7"},
+      {"CounterTick", true, [](const ScriptDelegate& d) { d.Call(); d.Call(); }, "count:2"},
+  };
+  for (const Case& c : cases) {
+    std::vector<void*> args;
+    if (c.takes_counter) args.push_back(domain_->New("Fixture.Counter").Get());
+    ScriptDelegate d = ScriptDelegate::FromManaged(domain_, CallStatic("Fixture.Delegates", c.factory, args));
+    // Garbage that makes the collector move what it can: the delegate must stay callable.
+    for (int j = 0; j < 20000; ++j) NewString("garbage to fill the nursery");
+    ScriptRuntime::Require().CollectGarbage();
+    c.call(d);
+    EXPECT_EQ(read_last(), c.expected) << c.factory;
+  }
+
+  ScriptDelegate is_null = ScriptDelegate::FromManaged(domain_, CallStatic("Fixture.Delegates", "IsNull"));
+  EXPECT_TRUE((is_null.Call<bool, MonoObject*>(nullptr)));
+  EXPECT_FALSE((is_null.Call<bool, MonoObject*>(some)));
+  EXPECT_THROW((is_null.Call<void, MonoObject*>(some)), ScriptError);
+
+  ScriptDelegate method = ScriptDelegate::FromManaged(domain_, CallStatic("Fixture.Delegates", "Method", {some}));
+  auto tick = method.AsFunction<void()>();
+  for (int i = 0; i < 3; ++i) tick();
+  MonoClassField* count = mono_class_get_field_from_name(domain_->FindType("Fixture.Counter").Raw(), "count");
+  int32_t ticks = 0;
+  mono_field_get_value(counter.Get(), count, &ticks);
+  EXPECT_EQ(ticks, 3);
+
+  // A failure inside comes back with its text, and the delegate can be called again.
+  ScriptDelegate throwing = ScriptDelegate::FromManaged(domain_, CallStatic("Fixture.Delegates", "Throwing"));
+  for (int i = 0; i < 2; ++i) {
+    try {
+      throwing.Call();
+      ADD_FAILURE();
+    } catch (const ScriptException& e) {
+      EXPECT_NE(std::string(e.what()).find("from the callback"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// The allocation counter sees exactly what script code allocates, down to one empty object, and
+// reading it allocates nothing.
+TEST_F(ScriptDomainTest, AllocationCounterSeesEachManagedAllocation) {
+  ScriptRuntime& runtime = ScriptRuntime::Require();
+  ScriptType type = domain_->FindType("Fixture.Allocations");
+  const struct {
+    const char* method;
+    int64_t bytes;
+  } cases[] = {{"Nothing", 0}, {"OneObject", 16}, {"EmptyBytes", 32}};
+  for (const auto& c : cases) {
+    using Fn = void (*)(MonoException**);
+    auto fn = reinterpret_cast<Fn>(mono_method_get_unmanaged_thunk(type.FindMethod(c.method, 0).Raw()));
+    CallEntry<void>(domain_->Raw(), fn);  // compiled before it is measured
+    int64_t before = runtime.AllocatedBytesForCurrentThread();
+    CallEntry<void>(domain_->Raw(), fn);
+    EXPECT_EQ(runtime.AllocatedBytesForCurrentThread() - before, c.bytes) << c.method;
+  }
+  int64_t first = runtime.AllocatedBytesForCurrentThread();
+  EXPECT_EQ(runtime.AllocatedBytesForCurrentThread(), first);
+}
+
 // A callback of an older domain, called while a newer one is the thread's current domain (a
 // module replaced while its download or timer callbacks are pending): the string and byte
 // arguments are made in the callback's own domain, so they live exactly as long as the code that

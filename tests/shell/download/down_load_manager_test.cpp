@@ -11,6 +11,8 @@
 #include "content-server/content_server.h"
 #include "fault-server/fault_server.h"
 #include "platform/engine/app_paths.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/engine.h"
 #include "platform/http/http_client.h"
 #include "util/path_utils.h"
 
@@ -363,16 +365,46 @@ TEST_F(DownLoadManagerTest, AbortWorksUntilTheFirstBatchIsStored) {
 
 TEST_F(DownLoadManagerTest, OneTemporaryFileHasOneWriterAtATime) {
   faults_.Put("/other/f.bin", RandomBytes(1000, 2));
-  Outcome first, second;
+  engine::Engine frames(std::make_shared<engine::ManualClock>());
+  Outcome first;
   Start(first, Url(), false);
-  EXPECT_THROW(Start(second, Url("/other/f.bin"), false), std::logic_error);
-  EXPECT_THROW(Start(second, Url(), true), std::logic_error);
+  // A second writer is refused without a throw: its onFiled runs from the next frame, once,
+  // with its own URL; nothing of it is sent or kept.
+  struct Refused {
+    std::string url;
+    bool resume;
+  };
+  for (const Refused& r : {Refused{Url("/other/f.bin"), false}, Refused{Url(), true}}) {
+    SCOPED_TRACE(r.url);
+    Outcome second;
+    std::vector<std::string> failedUrls;
+    std::shared_ptr<http::HttpRequest> request;
+    ASSERT_NO_THROW(request = manager_->HttpDownLoad(
+                        r.url, [&](const std::string&, const Bytes&) { ++second.completed; },
+                        [&](const std::string& u) { failedUrls.push_back(u); }, nullptr, "abc", r.resume));
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->State(), http::HttpRequestState::Initial);
+    EXPECT_TRUE(failedUrls.empty()) << "not from inside HttpDownLoad";
+    frames.Tick();
+    EXPECT_EQ(failedUrls, std::vector<std::string>{r.url});
+    EXPECT_EQ(second.completed, 0);
+  }
+  EXPECT_EQ(manager_->DownLoading().size(), 1u);
   ASSERT_TRUE(client_->RunUntil([&] { return first.Ended(); }, 10s));
   EXPECT_EQ(first.bytes, file_);
+  EXPECT_EQ(faults_.Requests().size(), 1u);
   EXPECT_EQ(Download(Url("/other/f.bin"), false).bytes, RandomBytes(1000, 2));
   // An aborted download frees its file too.
   Start(first, Url(), false)->Abort();
   EXPECT_EQ(Download(Url(), false).bytes, file_);
+  // A refusal still queued when its manager goes is not reported.
+  Outcome inFlight;
+  Start(inFlight, Url(), false);
+  std::vector<std::string> late;
+  manager_->HttpDownLoad(Url(), nullptr, [&](const std::string& u) { late.push_back(u); }, nullptr, "", false);
+  NewRun();
+  frames.Tick();
+  EXPECT_TRUE(late.empty());
 }
 
 TEST_F(DownLoadManagerTest, UrlsWithTheSameLastSegmentShareTheStoredPart) {

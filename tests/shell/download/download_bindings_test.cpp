@@ -7,12 +7,15 @@
 
 #include "hotfix/bindings/call_bindings.h"
 #include "content-server/content_server.h"
+#include "logging/log_utils.h"
 #include "shell/method_manager.h"
 #include "platform/engine/app_paths.h"
 #include "platform/http/http_client.h"
 #include "platform/runtime/marshal.h"
 #include "shell/game_config.h"
 #include "shell/single_manager.h"
+#include "util/file_utils.h"
+#include "util/path_utils.h"
 
 namespace hotshell {
 namespace {
@@ -85,6 +88,42 @@ TEST_F(DownloadBindingsTest, AThrowingScriptHandlerIsLoggedAndTheClientGoesOn) {
   Download("DownloadThrowing", server_->BaseUrl() + "/m/f.bin", std::nullopt);
   ASSERT_TRUE(client_.RunUntil([&] { return LogHas("throwing;"); }, 10s));
   EXPECT_EQ(client_.InFlight(), 0u);
+}
+
+TEST_F(DownloadBindingsTest, ScriptXmlReadsLogWhatTheShellsReaderLogs) {
+  struct Case {
+    const char* name;
+    const char* content;
+    const char* tag;  // "null": nothing read
+    bool logged;      // one logged exception that names the file
+  };
+  const Case cases[] = {
+      {"ok.xml", "<root><version methodVersion=\"1\"/></root>", "root", false},
+      {"empty.xml", "", "null", false},
+      {"blank.xml", " \n\t ", "null", true},
+      {"bad.xml", "<root><open></root>", "null", true},
+  };
+  std::vector<ConsoleLogData> logged;
+  LogUtils::SetAddLogInConsoleDelegate([&](const ConsoleLogData& d) {
+    if (d.type == engine::LogType::Exception) logged.push_back(d);
+  });
+  for (const Case& c : cases) {
+    logged.clear();
+    MonoString* name = runtime::NewString(c.name);
+    MonoString* content = runtime::NewString(c.content);
+    EXPECT_EQ(runtime::ToUtf8(reinterpret_cast<MonoString*>(Call("ReadXml", {name, content}))), c.tag) << c.name;
+    ASSERT_EQ(logged.size(), c.logged ? 1u : 0u) << c.name;
+    if (c.logged) EXPECT_NE(logged[0].log.find(PathUtils::TempPath() + "/xml/" + c.name), std::string::npos) << logged[0].log;
+    // The shell's own reader agrees on the same file.
+    logged.clear();
+    EXPECT_EQ(FileUtils::ReadXMLFile(PathUtils::TempPath() + "/xml/" + c.name).has_value(), std::string(c.tag) != "null");
+    EXPECT_EQ(logged.size(), c.logged ? 1u : 0u) << c.name;
+  }
+  // Bytes of white space only are no document either; there is no name to log.
+  logged.clear();
+  EXPECT_EQ(runtime::ToUtf8(reinterpret_cast<MonoString*>(Call("ReadXmlBytes", {runtime::NewString("  ")}))), "null");
+  EXPECT_EQ(logged.size(), 1u);
+  LogUtils::SetAddLogInConsoleDelegate(nullptr);
 }
 
 TEST_F(DownloadBindingsTest, PathAndFileMembers) {

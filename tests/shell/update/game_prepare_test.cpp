@@ -116,6 +116,10 @@ class GamePrepareTest : public ::testing::Test {
       if (verifier_) prepare_->SetModuleVerifier(*verifier_);
     });
     engine_->scenes().Register("Start", [](engine::Engine& e) { e.CreateObject("StartMarker"); });
+    // The first scene once more, under the dispatcher that survived the first update.
+    engine_->scenes().Register("_PrepareAgain", [this](engine::Engine& e) {
+      prepare_ = e.CreateObject("GamePrepare")->AddComponent<GamePrepare>();
+    });
   }
   void TearDown() override {
     if (auto* methods = MethodManager::Singleton()) methods->Clear();
@@ -384,7 +388,7 @@ TEST_F(GamePrepareTest, UpdateFlowRunsAgainstNginx) {
 TEST_F(GamePrepareTest, MessagesOtherThanForceInitAreIgnored) {
   Publish("1", modules_[1]);
   Boot();
-  for (const char* m : {R"({"funName":"OnApplicationPause","bPause":"True"})", R"({"other":1})", "not json"}) {
+  for (const char* m : {R"({"funName":"OnApplicationPause","bPause":"True"})", R"({"other":1})", "[1]"}) {
     prepare_->ClientCallBack(m);
     EXPECT_FALSE(prepare_->IsUpdateing()) << m;
   }
@@ -393,7 +397,7 @@ TEST_F(GamePrepareTest, MessagesOtherThanForceInitAreIgnored) {
 
 TEST_F(GamePrepareTest, BadModuleNamesEndTheUpdateWithoutWritingAnything) {
   fs::create_directories(data_ / "HTTPCache");
-  for (const char* m : {R"({"funName":"ForceInit"})", R"({"funName":"ForceInit","methodName":7})",
+  for (const char* m : {R"({"funName":"ForceInit"})", R"({"funName":"ForceInit","methodName":null})",
                         R"({"funName":"ForceInit","methodName":"../../escape"})",
                         R"({"funName":"ForceInit","methodName":""})"}) {
     ForceInit(m);
@@ -408,6 +412,71 @@ TEST_F(GamePrepareTest, BadModuleNamesEndTheUpdateWithoutWritingAnything) {
   Publish("1", modules_[1]);
   ForceInitModule();
   EXPECT_TRUE(Started());
+}
+
+TEST_F(GamePrepareTest, TextThatIsNoJsonEndsTheDispatchThere) {
+  struct Case {
+    const char* message;
+    bool reachesLaterListeners;
+  };
+  const Case cases[] = {
+      {"not json", false},
+      {"", false},
+      {R"({"funName":"ForceInit")", false},
+      {R"({"funName":"OnApplicationPause","bPause":"True"})", true},
+      {R"({"other":1})", true},
+      {"[1]", true},
+  };
+  Boot();
+  std::vector<std::string> later;
+  auto* dispatcher = ClientMessageDisPatcher::Singleton();
+  const auto listener = dispatcher->AddListener([&](const std::string& m) { later.push_back(m); });
+  for (const Case& c : cases) {
+    later.clear();
+    dispatcher->ClientCallBack(c.message);
+    EXPECT_EQ(later.size(), c.reachesLaterListeners ? 1u : 0u) << c.message;
+    EXPECT_FALSE(prepare_->IsUpdateing()) << c.message;
+  }
+  EXPECT_TRUE(host_->Calls().empty());
+  dispatcher->RemoveListener(listener);
+}
+
+TEST_F(GamePrepareTest, ModuleNameThatIsNoStringIsUsedAsItsText) {
+  struct Case {
+    const char* value;
+    const char* name;
+  };
+  const Case cases[] = {{"5", "5"}, {"2.5", "2.5"}, {"true", "true"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    TearDown();
+    SetUp();
+    Publish("1", modules_[1]);
+    ForceInit(std::string(R"({"funName":"ForceInit","methodName":)") + c.value + "}");
+    EXPECT_EQ(prepare_->MethodName(), c.name);
+    EXPECT_EQ(HostCalls("GetResourceUrl"),
+              std::vector<std::string>{std::string("unity://method/GetResourceUrl?methodName==") + c.name});
+    // Nothing is published for these names: the update ends with one reported failure.
+    EXPECT_EQ(FailureReasons().size(), 1u);
+  }
+}
+
+TEST_F(GamePrepareTest, ForceInitOfTheLoadedVersionReadsNoStoredFile) {
+  Publish("1", modules_[1]);
+  ForceInitModule();
+  ASSERT_TRUE(Started());
+  // The module is loaded; its stored file goes away (or changes) before the next request.
+  fs::remove(ArchiveDir() / "1" / "upd.bytes");
+  prepare_ = nullptr;
+  engine_->scenes().LoadSceneImmediately("_PrepareAgain");
+  engine_->Tick();
+  ASSERT_NE(prepare_, nullptr);
+  ForceInitModule();
+  EXPECT_TRUE(Started());
+  EXPECT_TRUE(FailureReasons().empty()) << ::testing::PrintToString(FailureReasons());
+  EXPECT_EQ(LoadedVersion(), "1");
+  EXPECT_EQ(RequestsFor("upd.bytes"), 1);
+  EXPECT_FALSE(fs::exists(ArchiveDir() / "1" / "upd.bytes"));
 }
 
 TEST_F(GamePrepareTest, SecondForceInitWhileUpdatingIsRejected) {
