@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "hotfix/bindings/call_bindings.h"
 #include "shell/method_manager.h"
 #include "platform/engine/app_paths.h"
 #include "platform/engine/clock.h"
@@ -28,6 +29,7 @@ struct BenchModule {
 
   BenchModule() {
     engine::AppPaths::SetPersistentDataPath(root.string());
+    SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
     SingleManager::Singleton()->Init();
     GameConfig::Singleton()->SetMethodVersion("1.0");
     std::filesystem::path target = MethodManager::ModulePath("bench_mod", "1");

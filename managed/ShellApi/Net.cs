@@ -14,6 +14,12 @@ public abstract class ProtoMessage : ShellHandle
         m_Handle = Create((int)kind);
     }
 
+    // An object for a native message that the shell already holds in `handle`.
+    internal ProtoMessage(long handle)
+    {
+        m_Handle = handle;
+    }
+
     ~ProtoMessage()
     {
         long handle = m_Handle;
@@ -25,6 +31,15 @@ public abstract class ProtoMessage : ShellHandle
     internal virtual void Flush()
     {
     }
+
+    // Brings the lists kept on this side up to date after the native message was decoded.
+    internal virtual void Pull()
+    {
+    }
+
+    // Copies of a decoded command's param elements, each in a handle of its own.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    internal static extern long[] ParamHandles(long handle);
 
     [MethodImpl(MethodImplOptions.InternalCall)]
     private static extern long Create(int kind);
@@ -77,6 +92,10 @@ public sealed class Param : ProtoMessage
     {
     }
 
+    internal Param(long handle) : base(handle)
+    {
+    }
+
     public string key { get { return GetText(m_Handle, 1); } set { SetText(m_Handle, 1, value); } }
     public string val { get { return GetText(m_Handle, 2); } set { SetText(m_Handle, 2, value); } }
 }
@@ -98,6 +117,12 @@ public sealed class CSCommandMessage : ProtoMessage
         long[] handles = new long[m_Params.Count];
         for (int i = 0; i < handles.Length; ++i) handles[i] = m_Params[i] == null ? 0 : m_Params[i].m_Handle;
         SetParams(m_Handle, handles);
+    }
+
+    internal override void Pull()
+    {
+        m_Params.Clear();
+        foreach (long handle in ParamHandles(m_Handle)) m_Params.Add(new Param(handle));
     }
 }
 
@@ -149,6 +174,16 @@ public class TcpMessage
 
 // The TCP connection to the game server. One per process; script code reaches it through
 // Singleton. Callbacks run on the main thread.
+// Bounds: a received frame whose body is longer than 16 MiB (16,777,216 bytes) ends the
+// connection (logged once with its id and length) and the client reconnects. Received messages
+// wait for the frame loop in a queue of at most 32 MiB of frames; while it is full the client
+// stops reading, so the server is held back. Frames waiting to be sent are bounded by 32 MiB too:
+// SendMessage throws when that queue is full (a single frame always fits an empty queue).
+// A string field that is not valid UTF-8 arrives with U+FFFD in place of its bad bytes.
+// After a loss the client makes at most three attempts, 5 s apart, without blocking the frame
+// loop; a connection that ends before the server sent anything counts as a failed attempt; after
+// the third the host hears "NetError" once. A peer that stops answering is found by TCP keepalive
+// (about 45 s) and treated as a loss.
 public sealed class SocketClient : ShellHandle
 {
     private static SocketClient s_Instance;

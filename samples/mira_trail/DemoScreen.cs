@@ -24,15 +24,19 @@ namespace mira_trail
             ShowLog.AddTo(UIButtonExtension.CreateUIObject("Console", canvas));
 
             SceneObject button = Place("Button", canvas, 780, 620, 220, 70);
-            BaseImage.AddTo(button).color = new Color(0.85f, 0.85f, 0.9f, 1);
+            BaseImage buttonImage = BaseImage.AddTo(button);
+            buttonImage.color = new Color(0.85f, 0.85f, 0.9f, 1);
             UIButtonExtension press = UIButtonExtension.AddTo(button);
             UIButtonExtension.CreateUIText("Text", "Press or hold", button);
+            // A click turns the button green, a long press turns the page below purple; the host
+            // hears of each ("OnDemoButton").
             press.onClick.AddListener(() =>
             {
                 sClicks++;
                 LogUtils.Log("mira_trail button click");
+                buttonImage.color = new Color(0.3f, 0.85f, 0.4f, 1);
+                screen.Report("click");
             });
-            press.onLongClick.AddListener(() => LogUtils.LogWarning("mira_trail button long click"));
 
             SceneObject radar = Place("Radar", canvas, 800, 400, 220, 220);
             screen.mRadar = RadusImage.AddTo(radar);
@@ -44,7 +48,14 @@ namespace mira_trail
 
             // A vertical page whose content holds rows and one horizontal strip of tiles.
             SceneObject page = Place("Page", canvas, 960, 140, 560, 220);
-            BaseImage.AddTo(page).color = new Color(0.2f, 0.22f, 0.26f, 1);
+            BaseImage pageImage = BaseImage.AddTo(page);
+            pageImage.color = new Color(0.2f, 0.22f, 0.26f, 1);
+            press.onLongClick.AddListener(() =>
+            {
+                LogUtils.LogWarning("mira_trail button long click");
+                pageImage.color = new Color(0.45f, 0.2f, 0.6f, 1);
+                screen.Report("long");
+            });
             SceneObject pageContent = TopContent("PageContent", page, 0, 420);
             ScrollRect pageScroll = ScrollRect.AddTo(page, pageContent, true);
             for (int row = 0; row < 3; row++)
@@ -63,6 +74,16 @@ namespace mira_trail
             }
             LogUtils.Log("mira_trail screen ready");
             return screen;
+        }
+
+        private int mReports;
+
+        private void Report(string what)
+        {
+            mReports++;
+            MethodManager manager = MethodManager.Singleton;
+            NativeInterface.CallClientFunc("OnDemoButton", manager == null ? "" : manager.GetMethodName(),
+                new object[] { "event", what, "count", mReports });
         }
 
         // A push of the game server ({"push":N}): the radar moves to fractions drawn from N.

@@ -120,6 +120,7 @@ MainJob::MainJob(PlayerOptions& options) : terminal_(::isatty(STDOUT_FILENO) != 
       if (!fs::is_directory(options.content)) {
         throw std::runtime_error("--content " + options.content + " is neither a URL nor a directory");
       }
+      contentDir_ = options.content;
       content_ = std::make_unique<tools::ContentServer>(options.content);
       content_->Start();
       contentUrl_ = content_->BaseUrl();
@@ -202,6 +203,11 @@ void MainJob::OnEndOfFrame() {
   if (moduleStarted_ && ClientApp::Singleton() == nullptr) engine_->RequestQuit();
 }
 
+void MainJob::OnModuleReloading() {
+  moduleStarted_ = false;
+  ++reloads_;
+}
+
 void MainJob::OnModuleProgress(int64_t downloaded, int64_t total) {
   if (total <= 0) return;
   const int percent = static_cast<int>(downloaded * 100 / total);
@@ -262,6 +268,7 @@ std::string MainJob::Summary(const host::DesktopHost* host) const {
     }
   }
   out << "messages:   " << sent << " sent, " << received << " received\n";
+  if (reloads_ > 0) out << "reloads:    " << reloads_ << "\n";
   out << "errors:     " << g_errorLines.load() << " error lines, " << failures << " failure calls to the host\n";
   return out.str();
 }

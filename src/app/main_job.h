@@ -60,6 +60,11 @@ class MainJob final : public UpdateObserver {
   const std::string& contentUrl() const { return contentUrl_; }
   // An update ran and failed (the host got "OnUnityInitFailed").
   bool UpdateFailed() const { return outcome_ && !outcome_->succeeded; }
+  http::HttpClient& httpClient() { return *client_; }
+  // The directory the embedded content server serves; "" for a content URL.
+  const std::string& contentDir() const { return contentDir_; }
+  // The running module is about to be replaced (--watch): its end does not end the run.
+  void OnModuleReloading();
   // The outcome of the update once it has finished.
   const std::optional<UpdateOutcome>& outcome() const { return outcome_; }
 
@@ -69,6 +74,8 @@ class MainJob final : public UpdateObserver {
 
   std::unique_ptr<tools::ContentServer> content_;
   std::string contentUrl_;
+  std::string contentDir_;
+  int reloads_ = 0;
   pid_t gameServerPid_ = -1;
   std::string gameServer_;
   std::unique_ptr<http::HttpClient> client_;

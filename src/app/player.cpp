@@ -17,21 +17,38 @@
 #include "hotfix/script_watchdog.h"
 #include "hotfix/bindings/call_bindings.h"
 #include "platform/engine/app_paths.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/runtime/script_runtime.h"
 #include "platform/host/host_bridge.h"
 #include "shell/client_app.h"
 #include "shell/client_message_dis_patcher.h"
 #include "shell/game_prepare.h"
+#include "shell/module_reload.h"
+#include "build_config.h"
 #include "shell/method_manager.h"
 #include "shell/single_manager.h"
 
 namespace hotshell::app {
+namespace {
+
+// The host's request to start a module: {"funName":"ForceInit","methodName":NAME}.
+std::string ForceInitMessage(const std::string& module) {
+  nlohmann::ordered_json force_init;
+  force_init["funName"] = "ForceInit";
+  force_init["methodName"] = module;
+  return force_init.dump();
+}
+
+}  // namespace
 
 void RegisterPlayerScenes(engine::Engine& engine, UpdateObserver* observer) {
   engine.scenes().Register("_Prepare", [observer](engine::Engine& e) {
     // The dispatcher is created first: the update flow reads its Singleton when it is created.
     e.CreateObject(host::HostBridge::ReceiverObjectName())->AddComponent<ClientMessageDisPatcher>();
     e.CreateObject("GamePrepare")->AddComponent<GamePrepare>()->SetObserver(observer);
+    engine::SceneObject* events = e.CreateObject("EventSystem");
+    events->SetSurvivesSceneLoad();
+    events->AddComponent<engine::EventSystem>();
   });
   engine.scenes().Register("Start", [](engine::Engine& e) { e.CreateObject("ClientApp")->AddComponent<ClientApp>(); });
 }
@@ -54,6 +71,10 @@ void Player::Setup() {
     }
     window_ = std::make_unique<engine::Window>(*engine_);
     if (!options_.screenshot.empty()) window_->ScreenshotAtFrame(options_.frames, options_.screenshot);
+  }
+  if (!options_.input.empty()) {
+    input_ = std::make_unique<engine::InputScript>(engine::InputScript::ParseSteps(options_.input));
+    input_->Attach(*engine_);
   }
   // The execution mode and the debugger service are fixed when the script runtime starts, before
   // any module loads.
@@ -89,6 +110,14 @@ void Player::Setup() {
   }
   main_job_->Attach(*engine_);
   RegisterPlayerScenes(*engine_, main_job_.get());
+  if (options_.watch) {
+    if (!build::kDevelopmentBuild) throw OptionError("--watch needs a development build (the debug preset)");
+    if (options_.module.empty() || main_job_->contentDir().empty()) {
+      throw OptionError("--watch needs --module NAME and --content DIR (a directory, not a URL)");
+    }
+    watcher_ = std::make_unique<ModuleWatcher>(main_job_->contentDir(), options_.module, [this] { ReloadModule(); });
+    engine_->AddFrameHook(engine::FrameStage::Input, [this] { watcher_->Poll(); });
+  }
 }
 
 void RequireFreeLoopbackPort(uint16_t port) {
@@ -120,10 +149,7 @@ void Player::DeliverToShell(const std::string& message) {
 void Player::Start() {
   engine_->scenes().LoadSceneImmediately("_Prepare");
   if (!options_.module.empty()) {
-    nlohmann::ordered_json force_init;
-    force_init["funName"] = "ForceInit";
-    force_init["methodName"] = options_.module;
-    DeliverToShell(force_init.dump());
+    DeliverToShell(ForceInitMessage(options_.module));
   }
   if (options_.module.empty() || options_.sendAtStart) {
     for (const auto& message : options_.sends) DeliverToShell(message);
@@ -131,6 +157,14 @@ void Player::Start() {
   }
   heldSends_ = options_.sends;
   if (!heldSends_.empty()) engine_->AddFrameHook(engine::FrameStage::EndOfFrame, [this] { DeliverHeldSends(); });
+}
+
+void Player::ReloadModule() {
+  std::printf("[watch] new build of %s: reloading it in place\n", options_.module.c_str());
+  std::fflush(stdout);
+  main_job_->OnModuleReloading();
+  PrepareModuleReload(*engine_, main_job_.get());
+  DeliverToShell(ForceInitMessage(options_.module));
 }
 
 void Player::DeliverHeldSends() {
@@ -154,6 +188,7 @@ int64_t Player::RunLoop() {
 void Player::Cleanup() {
   if (cleaned_up_ || !engine_) return;
   cleaned_up_ = true;
+  input_.reset();
   window_.reset();
   engine_->Shutdown();
   ScriptFaults::Flush();  // repeats still counted go to the log before the summary

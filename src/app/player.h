@@ -5,6 +5,8 @@
 // without --module;
 // RunLoop ticks the frame loop until the frame or time limit or RequestQuit; Cleanup raises the
 // application quit, destroys every object and detaches the host.
+// "_Prepare" also holds the UI event system (it survives scene loads), which turns the window's
+// or the scripted input's (--input) pointer events into UI events for the canvases of every scene.
 // Scene "Start" holds the ClientApp root component. Both scenes are registered by
 // RegisterPlayerScenes, which later parts of the shell extend.
 // Owned by main(); main thread. Failures in Setup and Start pass on as exceptions.
@@ -19,9 +21,11 @@
 #include <memory>
 
 #include "app/main_job.h"
+#include "app/module_watcher.h"
 #include "app/player_options.h"
 #include "app/transcript.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input_script.h"
 #include "platform/window/window.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/jni_host.h"
@@ -58,8 +62,12 @@ class Player {
   void Cleanup();
   // After Cleanup: kExitUpdateFailed, kExitModuleError or kExitOk, in that order of precedence.
   int ExitCode() const { return exitCode_; }
+  // What --watch does on a new build: the running module is replaced in place (its root class
+  // destroyed, the new one fetched, checked and started through a new update flow).
+  void ReloadModule();
 
   engine::Engine& engine() { return *engine_; }
+  MainJob& mainJob() { return *main_job_; }
   // The desktop host, or null with --host jni.
   host::DesktopHost* desktopHost() const { return desktop_.get(); }
 
@@ -72,6 +80,7 @@ class Player {
   std::shared_ptr<engine::Clock> clock_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Window> window_;  // --window; destroyed before the engine
+  std::unique_ptr<engine::InputScript> input_;  // --input; destroyed before the engine
   std::unique_ptr<Transcript> transcript_;
   std::shared_ptr<host::DesktopHost> desktop_;
   std::shared_ptr<host::JniHost> jni_;
@@ -79,6 +88,7 @@ class Player {
   int exitCode_ = kExitOk;
   std::vector<std::string> heldSends_;
   std::unique_ptr<ScriptWatchdog> watchdog_;  // from Setup to the end of Cleanup
+  std::unique_ptr<ModuleWatcher> watcher_;
   std::unique_ptr<MainJob> main_job_;  // content, game server, HTTP client, progress and summary
 };
 

@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/engine/input_script.h"
+
 namespace hotshell::app {
 
 namespace {
@@ -82,6 +84,19 @@ const std::vector<PlayerOptionRow>& PlayerOptionTable() {
          o.screenshot = NonEmpty(v, "screenshot");
          o.window = true;
        }},
+      {"input", "EVENTS",
+       "scripted pointer input, e.g. \"down 640,360 @30; up @100\": VERB [X,Y] [left|right|middle|#FINGER] @FRAME,\n"
+       "                          verbs down move up wheel touch-down touch-move touch-up pause resume focus blur,\n"
+       "                          canvas pixels from the bottom-left corner, frames from 1",
+       false,
+       [](PlayerOptions& o, const std::string& v) {
+         try {
+           engine::InputScript::ParseSteps(v);
+         } catch (const std::invalid_argument& e) {
+           throw OptionError(std::string("--input: ") + e.what());
+         }
+         o.input = v;
+       }},
       {"content", "URL|DIR", "content server base URL, or a directory served on 127.0.0.1 by the embedded server", false,
        [](PlayerOptions& o, const std::string& v) { o.content = NonEmpty(v, "content"); }},
       {"game-server", "HOST:PORT|embedded", "game server the host names (\"GetGameServer\"); embedded starts the dev one",
@@ -96,7 +111,7 @@ const std::vector<PlayerOptionRow>& PlayerOptionTable() {
        [](PlayerOptions& o, const std::string&) { o.demo = true; }},
       {"watchdog", "S",
        "log a call into script code that has not returned after S seconds (default 5); "
-       "SIGINT/SIGTERM abort script code that keeps running",
+       "SIGINT/SIGTERM end the player within 2 s even while script code spins",
        false, [](PlayerOptions& o, const std::string& v) { o.watchdogSeconds = PositiveNumber(v, "watchdog"); }},
       {"debugger", "[PORT]",
        "start the script debugger service on 127.0.0.1:PORT (default 56000); only in builds with the debugger",
@@ -110,6 +125,9 @@ const std::vector<PlayerOptionRow>& PlayerOptionTable() {
          if (port > 65535) throw OptionError("--debugger needs a port up to 65535, not \"" + v + "\"");
          o.debuggerPort = static_cast<uint16_t>(port);
        }},
+      {"watch", "",
+       "development builds: replace the running module in place when a new build of it is packed into --content DIR",
+       false, [](PlayerOptions& o, const std::string&) { o.watch = true; }},
       {"help", "", "print this help", false, [](PlayerOptions& o, const std::string&) { o.help = true; }},
   };
   return table;

@@ -33,9 +33,11 @@ struct PlayerOptions {
   std::string transcript;             // file for the host traffic; "" writes none
   std::vector<std::string> sends;     // host messages to deliver once the module has started, in order
   bool sendAtStart = false;           // deliver the sends right after start-up instead
+  bool watch = false;  // development builds: reload the module in place when --content DIR gets a new build
   bool interpreter = false;  // script code runs in the interpreter (no generated code)
   bool window = false;       // open a window and draw the UI every frame (else headless)
   std::string screenshot;    // PNG of the last frame (--frames N); implies a window
+  std::string input;         // scripted input events (engine/input_script.h syntax); "" none
   bool help = false;
   double watchdogSeconds = 5.0;         // --watchdog: bound of one call into script code
   std::optional<uint16_t> debuggerPort;  // --debugger: script debugger service on 127.0.0.1

@@ -125,6 +125,7 @@ class SocketClient {
   // Receives the JSON text {"funName":"NetError","methodName":...} of a lasting failure, on the
   // main thread; without one the report is logged as an error.
   void SetNetErrorReport(NetErrorReport report) { mNetErrorReport = std::move(report); }
+  const NetErrorReport& netErrorReport() const { return mNetErrorReport; }
 
   // Upper bound of an announced body length (16 MiB by default); a longer frame is a lost framing.
   // Takes effect at the next connect, like the settings below.

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 
@@ -15,8 +16,10 @@
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/http/http_client.h"
 #include "shell/update_path_segment.h"
+#include "util/file_utils.h"
 #include "util/path_utils.h"
 #include "util/string_utils.h"
+#include "util/write_fault.h"
 
 namespace hotshell {
 
@@ -38,6 +41,7 @@ struct DownLoadManager::Job {
   OnComplete onComplete;
   OnFiled onFiled;
   OnDownloadProgress onDownloadProgress;
+  Limits limits;
   bool checked = false;    // the current request's answer was matched against the stored part
   bool restarted = false;  // the stored part was discarded once and the file asked for again
   bool ended = false;      // a caller handler reported the end
@@ -61,6 +65,7 @@ class Fd {
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
   void WriteAll(const void* data, size_t n) {
+    WriteFaults::Check(WriteStep::kWrite, path_);
     const auto* p = static_cast<const uint8_t*>(data);
     while (n > 0) {
       ssize_t w = ::write(fd_, p, n);
@@ -87,6 +92,10 @@ class Fd {
   int fd_;
   std::string path_;
 };
+
+std::span<const uint8_t> AsBytes(const std::string& text) {
+  return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
 
 void RemoveQuietly(const std::string& path) {
   std::error_code ec;
@@ -143,13 +152,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// The answer's strong validator: a strong ETag, else Last-Modified, else "".
-std::string StrongValidator(const HttpResponse& r) {
-  if (auto etag = r.GetFirstHeaderValue("ETag"); etag && !etag->empty() && !etag->starts_with("W/")) return *etag;
-  if (auto lm = r.GetFirstHeaderValue("Last-Modified"); lm && !lm->empty()) return *lm;
-  return "";
-}
-
 // "bytes <first>-<last>/<total>" -> first, last and total; false for anything else ("*" totals too).
 bool ParseContentRange(const std::string& value, int64_t& first, int64_t& last, int64_t& total) {
   constexpr std::string_view kPrefix = "bytes ";
@@ -184,10 +186,12 @@ bool DownLoadManager::PreparePreDownLoad(const std::string& tmpFilePath, const s
       if (!total.empty() && Upper(total[0]) == Upper(fileMD5)) {
         preInfo.tottleValue = (total.size() < 2 || total[1].empty()) ? 0 : StringUtils::StringToInt(total[1]);
         if (total.size() >= 3) validator = total[2];
+        // Without a strong validator the server cannot say whether the file changed since the
+        // part was stored: the part is not continued.
         const std::string length = ReadTextOrEmpty(downLoadedPath);
         preInfo.preValue = length.empty() ? 0 : StringUtils::StringToInt(length);
         preInfo.preBeginValue = preInfo.preValue;
-        if (preInfo.preValue >= 1 && preInfo.tottleValue >= 1) {
+        if (preInfo.preValue >= 1 && preInfo.tottleValue >= 1 && !validator.empty()) {
           // A batch may have been stored without its length being recorded: keep only what the
           // length file vouches for. A file shorter than that is not the recorded download.
           const auto size = fs::file_size(tmpFilePath);
@@ -209,6 +213,14 @@ bool DownLoadManager::PreparePreDownLoad(const std::string& tmpFilePath, const s
 std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& url, OnComplete onComplete,
                                                            OnFiled onFiled, OnDownloadProgress onDownloadProgress,
                                                            const std::string& fileMD5, bool bResume) {
+  return HttpDownLoad(url, std::move(onComplete), std::move(onFiled), std::move(onDownloadProgress), fileMD5, bResume,
+                      Limits{});
+}
+
+std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& url, OnComplete onComplete,
+                                                           OnFiled onFiled, OnDownloadProgress onDownloadProgress,
+                                                           const std::string& fileMD5, bool bResume,
+                                                           const Limits& limits) {
   const std::string name = PathUtils::GetFileNameFormURL(url, true);
   if (!IsSafePathSegment(name)) {
     throw std::invalid_argument("HttpDownLoad: the URL does not end in a file name: " + url);
@@ -222,6 +234,7 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   job->onComplete = std::move(onComplete);
   job->onFiled = std::move(onFiled);
   job->onDownloadProgress = std::move(onDownloadProgress);
+  job->limits = limits;
   const std::string tempPath = PathUtils::TempPath();
   job->tmpFilePath = PathUtils::CombinePath({tempPath, name});
   // Two transfers appending to one temporary file would hand both callers a mix of two bodies.
@@ -269,6 +282,14 @@ std::shared_ptr<HttpRequest> DownLoadManager::Start(const std::shared_ptr<Job>& 
   request->SetOnDownloadProgress([this, job](HttpRequest& r, int64_t received, int64_t expected) {
     OnProgress(*job, r, received, expected);
   });
+  const Limits& limits = job->limits;
+  if (limits.maxBytes > 0) {
+    // A resumed request brings the tail only; a whole body (200) instead is bounded the same way
+    // when it is stored, since the stored part is then replaced.
+    request->SetMaxBodyBytes(limits.maxBytes);
+  }
+  if (limits.deadline.count() > 0) request->SetTimeout(limits.deadline);
+  if (limits.lowSpeedBytesPerSecond > 0) request->SetLowSpeedLimit(limits.lowSpeedBytesPerSecond, limits.lowSpeedWindow);
   if (job->hasPre) {
     request->SetHeader("Range", "bytes=" + std::to_string(job->downLoadInfo.preValue) + "-");
     if (!job->validator.empty()) request->SetHeader("If-Range", job->validator);
@@ -287,11 +308,9 @@ void DownLoadManager::Store(Job& job, const HttpResponse& response) {
     if (!fs::exists(job.tottleLenFilePath, ec)) {
       const auto length = response.GetFirstHeaderValue("content-length");
       std::string text = job.fileMD5 + "\n" + length.value_or("");
-      job.validator = StrongValidator(response);
+      job.validator = response.StrongValidator();
       if (!job.validator.empty()) text += "\n" + job.validator;
-      Fd total(job.tottleLenFilePath, O_WRONLY | O_CREAT | O_EXCL);
-      total.WriteAll(text.data(), text.size());
-      total.Close();
+      FileUtils::ReplaceFile(job.tottleLenFilePath, AsBytes(text), FileUtils::Durability::kFlushed);
       info.tottleValue = length ? StringUtils::StringToInt(*length) : -1;
     }
     if (::lseek(tmp.get(), info.preValue, SEEK_SET) < 0) ThrowErrno("cannot seek", job.tmpFilePath);
@@ -299,11 +318,14 @@ void DownLoadManager::Store(Job& job, const HttpResponse& response) {
     ThrowErrno("cannot seek", job.tmpFilePath);
   }
   for (const auto& fragment : response.GetStreamedFragments()) tmp.WriteAll(fragment.data(), fragment.size());
+  if (job.limits.maxBytes > 0 && tmp.Size() > static_cast<uint64_t>(job.limits.maxBytes)) {
+    throw std::length_error("the download is longer than " + std::to_string(job.limits.maxBytes) + " bytes");
+  }
   if (job.bResume) {
+    // Rewritten after every batch: replaced atomically, not flushed each time. After a power cut
+    // an older length only makes the part shorter (the file is cut to it on the next resume).
     const std::string length = std::to_string(tmp.Size());
-    Fd len(job.downloadedLenFilePath, O_WRONLY | O_CREAT | O_TRUNC);
-    len.WriteAll(length.data(), length.size());
-    len.Close();
+    FileUtils::ReplaceFile(job.downloadedLenFilePath, AsBytes(length), FileUtils::Durability::kUnflushed);
     info.preValue = static_cast<int32_t>(tmp.Size());
   }
   tmp.Close();
@@ -312,6 +334,7 @@ void DownLoadManager::Store(Job& job, const HttpResponse& response) {
 void DownLoadManager::OnRun(const std::shared_ptr<Job>& job, HttpRequest& request, const HttpResponse* response) {
   if (job->ended) return;
   enum class End { kNone, kFailed, kComplete, kRestart } end = End::kNone;
+  bool storeFailed = false;
   std::vector<uint8_t> bytes;
   auto discardStored = [&] {
     RemoveStoredPart(job->tmpFilePath, job->downloadedLenFilePath, job->tottleLenFilePath);
@@ -353,6 +376,16 @@ void DownLoadManager::OnRun(const std::shared_ptr<Job>& job, HttpRequest& reques
     } catch (const std::exception& e) {
       LogUtils::LogException(e);
       end = End::kFailed;
+      storeFailed = true;
+    }
+  }
+  if (end == End::kFailed) {
+    // A part that could not be stored (a full disk) would only hold the space; a failed
+    // download that cannot be resumed is never continued.
+    if (storeFailed) {
+      RemoveStoredPart(job->tmpFilePath, job->downloadedLenFilePath, job->tottleLenFilePath);
+    } else if (!job->bResume) {
+      RemoveQuietly(job->tmpFilePath);
     }
   }
 

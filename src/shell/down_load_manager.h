@@ -9,8 +9,9 @@
 //   "<tmp>TottleLen" (line 1 the caller's digest text, line 2 the first answer's content-length,
 //   line 3 - when the server gave one - its strong validator: ETag, else Last-Modified) across
 //   failed attempts; the next resumable download of the same last segment with the same digest
-//   text (case-insensitive) asks only for the missing tail ("Range: bytes=<stored>-", plus
-//   "If-Range: <validator>" when one is stored).
+//   text (case-insensitive) asks only for the missing tail ("Range: bytes=<stored>-" with
+//   "If-Range: <validator>"). A stored part without a strong validator (a weak ETag or none) is
+//   never continued: the server could not tell that the file changed, so it starts over.
 // - A stored tail is joined to the stored part only when the answer is a 206 whose Content-Range
 //   starts at the stored length and runs to the end of the recorded total. A 200 (the whole
 //   body, e.g. the file changed and If-Range did not match) is written from offset 0 over the
@@ -18,9 +19,12 @@
 //   the stored part and starts once more without Range. A temporary file longer than its recorded length is cut to that length
 //   before resuming; a shorter one is discarded.
 // - Handlers: onComplete(url, bytes) once with the whole body; onFiled(url) once on failure
-//   (no response, an answer that is no success, or a file error while storing - logged with
-//   LogUtils::LogException first); onDownloadProgress(received, total). All on the main thread,
-//   all optional. After AbortDownLoad no handler runs.
+//   (no response, an answer that is no success, a limit reached, or a file error while storing -
+//   logged with LogUtils::LogException first); onDownloadProgress(received, total). All on the
+//   main thread, all optional. After AbortDownLoad no handler runs.
+// - Limits (optional, per download): the largest file accepted, an overall deadline and a
+//   low-speed limit; reaching one is a failure (onFiled). A failed non-resumable download, and
+//   any download whose storing failed (a full disk), leaves no temporary files behind.
 // - mDownLoading holds a request from HttpDownLoad until the end of its first handler run.
 // - One temporary file has one writer: while a download into it is in flight, another
 //   HttpDownLoad whose URL ends in the same last segment (the same URL included) is refused:
@@ -32,6 +36,7 @@
 //   HttpClient; nothing is written then.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -62,6 +67,14 @@ class DownLoadManager {
 
   static constexpr size_t kFragmentSize = 65536;
 
+  // Bounds of one download; zero members mean no bound.
+  struct Limits {
+    int64_t maxBytes = 0;                    // the whole file, stored part included
+    std::chrono::milliseconds deadline{0};   // for each request of the download
+    int64_t lowSpeedBytesPerSecond = 0;      // average over lowSpeedWindow
+    std::chrono::seconds lowSpeedWindow{0};
+  };
+
   // The registry's instance (SingleManager); null before SingleManager::Init.
   static DownLoadManager* Singleton();
 
@@ -74,6 +87,9 @@ class DownLoadManager {
   std::shared_ptr<http::HttpRequest> HttpDownLoad(const std::string& url, OnComplete onComplete, OnFiled onFiled,
                                                   OnDownloadProgress onDownloadProgress, const std::string& fileMD5,
                                                   bool bResume);
+  std::shared_ptr<http::HttpRequest> HttpDownLoad(const std::string& url, OnComplete onComplete, OnFiled onFiled,
+                                                  OnDownloadProgress onDownloadProgress, const std::string& fileMD5,
+                                                  bool bResume, const Limits& limits);
   bool AbortDownLoad(const std::string& url);
   // Forgets every entry without aborting anything.
   void Clear();

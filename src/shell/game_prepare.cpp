@@ -1,6 +1,9 @@
 #include "shell/game_prepare.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -8,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "build_config.h"
+#include "hotfix/module_api_check.h"
 #include "shell/method_manager.h"
 #include "logging/log_utils.h"
 #include "platform/engine/engine.h"
@@ -18,6 +22,7 @@
 #include "shell/game_config.h"
 #include "shell/native_interface.h"
 #include "shell/single_manager.h"
+#include "shell/stored_module_record.h"
 #include "shell/update_module_verifier.h"
 #include "shell/update_path_segment.h"
 #include "util/file_utils.h"
@@ -31,7 +36,6 @@ namespace hotshell {
 namespace {
 
 constexpr int kTweenCapacity = 256;
-constexpr std::string_view kSignatureSuffix = module_layout::kSignatureSuffix;
 // The module's debug symbols beside it on the server (MethodManager::SymbolsPath when stored).
 constexpr std::string_view kSymbolsSuffix = ".mdb";
 
@@ -40,6 +44,8 @@ std::optional<XmlElement> VersionElement(const std::optional<XmlElement>& root) 
   if (!root) return std::nullopt;
   return root->FirstChild("version");
 }
+
+std::span<const std::uint8_t> AsBytes(const std::vector<std::uint8_t>& bytes) { return std::span(bytes); }
 
 std::string Text(const std::optional<std::string>& s) { return s.value_or(std::string()); }
 
@@ -53,6 +59,14 @@ const char* GamePrepare::ToString(UpdateFaildType type) {
     case UpdateFaildType::exception_error: return "exception_error";
   }
   return "";
+}
+
+void GamePrepare::SetDownloadLimits(const DownLoadManager::Limits& versionFile, const DownLoadManager::Limits& module) {
+  versionLimits_ = versionFile;
+  if (versionLimits_.maxBytes <= 0 || versionLimits_.maxBytes > kMaxVersionFileBytes) {
+    versionLimits_.maxBytes = kMaxVersionFileBytes;
+  }
+  moduleLimits_ = module;
 }
 
 void GamePrepare::Awake() {
@@ -121,13 +135,20 @@ std::string GamePrepare::LocalVersionFile() const {
   return PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveVersionFile(client, mStrMethodName)});
 }
 
+std::string GamePrepare::LocalRecordFile(const std::string& version) const {
+  const std::string client = Text(ClientVersion::GetClientVersion());
+  return PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveDir(client, mStrMethodName), version,
+                                 StoredModuleRecord::kFileName});
+}
+
 std::string GamePrepare::LocalModuleFile(const std::string& version) const {
   const std::string client = Text(ClientVersion::GetClientVersion());
   return PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveModuleFile(client, mStrMethodName, version)});
 }
 
 void GamePrepare::Download(const std::string& url, std::function<void(const std::string&, const Bytes&)> onComplete,
-                           std::function<void(const std::string&)> onFailed, bool reportProgress) {
+                           std::function<void(const std::string&)> onFailed, bool reportProgress,
+                           const DownLoadManager::Limits& limits) {
   // The downloader names its temporary file after the URL's last segment.
   if (!IsSafePathSegment(PathUtils::GetFileNameFormURL(url, true))) {
     throw std::invalid_argument("download URL does not end in a plain file name: " + url);
@@ -147,7 +168,7 @@ void GamePrepare::Download(const std::string& url, std::function<void(const std:
       [alive, onFailed = std::move(onFailed)](const std::string& u) {
         if (alive.lock()) onFailed(u);
       },
-      std::move(progress), "", false);
+      std::move(progress), "", false, limits);
 }
 
 void GamePrepare::UpdateMethod() {
@@ -159,11 +180,16 @@ void GamePrepare::UpdateMethod() {
     }
     const auto client = ClientVersion::GetClientVersion();
     if (!client) throw std::runtime_error("no client version is configured for " + mStrMethodName);
+    // The client version names a directory of local storage and a level of the URLs.
+    if (!IsSafeUrlSegment(*client)) {
+      throw std::runtime_error("the client version of " + mStrMethodName + " is not one plain segment: " + *client);
+    }
     const std::string url = PathUtils::CombinePath(
         {baseUrl_, module_layout::ServerVersionFile(mStrMethodName, *client, Tools::GetPlatformDefines())});
     Download(
         url, [this](const std::string& u, const Bytes& bytes) { OnVersionFile(u, bytes); },
-        [this](const std::string& u) { OnUpdateFailed(UpdateFaildType::versionfile_error, u); }, false);
+        [this](const std::string& u) { OnUpdateFailed(UpdateFaildType::versionfile_error, u); }, false,
+        versionLimits_);
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     OnUpdateFailed(UpdateFaildType::url_error, "");
@@ -172,7 +198,7 @@ void GamePrepare::UpdateMethod() {
 
 void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionBytes) {
   std::string server;
-  std::optional<std::string> sha256;
+  ModuleClaim claim;
   std::string moduleUrl;
   try {
     const auto root = FileUtils::ReadXMLFile(std::span<const std::uint8_t>(versionBytes));
@@ -188,82 +214,77 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
       return;
     }
     server = Text(version->Attribute("methodVersion"));
-    sha256 = version->Attribute("sha256");
-    symbolsSha256_.reset();
-    if (build::kDevelopmentBuild || Text(version->Attribute("symbolsInRelease")) == "true") {
-      symbolsSha256_ = version->Attribute("symbolsSha256");
-    }
-    if (!NeedUpdate(server, sha256)) {
+    if (server.empty()) {
+      // No version: nothing to fetch; the flow goes on with the empty version and ends in
+      // exception_error unless a module lies in an empty-named version directory.
       OnUpdateSuccessed(server);
       return;
     }
-    if (!IsSafePathSegment(server)) {
+    if (!IsSafeUrlSegment(server)) {
       LogUtils::LogError("version file names an unsafe module version: " + server);
       OnUpdateFailed(UpdateFaildType::versionfile_error, url);
       return;
     }
+    const std::string client = Text(ClientVersion::GetClientVersion());
+    const auto read = verifier_.ReadClaim(*version, mStrMethodName, client, IssuedFloor());
+    if (!read.claim) {
+      LogUtils::LogError("version file rejected: " + read.error + " (" + url + ")");
+      OnUpdateFailed(UpdateFaildType::versionfile_error, url);
+      return;
+    }
+    claim = *read.claim;
+    symbolsSha256_.reset();
+    if (build::kDevelopmentBuild || Text(version->Attribute("symbolsInRelease")) == "true") {
+      symbolsSha256_ = version->Attribute("symbolsSha256");
+    }
+    if (!NeedUpdate(server, claim.sha256)) {
+      // Up to date: the stored module starts if it is still what was stored; one that is gone
+      // or no longer matches its record is fetched again.
+      if (MethodManager::Singleton()->IsLoaded(mStrMethodName, server)) {
+        OnUpdateSuccessed(server);
+        return;
+      }
+      StoredCheck stored = CheckStoredModule(server);
+      if (stored.state == StoredState::kGood) {
+        OnUpdateSuccessed(server, std::move(stored.module));
+        return;
+      }
+      LogUtils::LogError("stored module of version " + server + " is discarded: " + stored.why);
+    }
     moduleUrl = PathUtils::CombinePath(
-        {baseUrl_, module_layout::ServerModuleFile(mStrMethodName, Text(ClientVersion::GetClientVersion()),
-                                                   Tools::GetPlatformDefines(), server)});
+        {baseUrl_, module_layout::ServerModuleFile(mStrMethodName, client, Tools::GetPlatformDefines(), server)});
     moduleUrl_ = moduleUrl;
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     OnUpdateFailed(UpdateFaildType::versionfile_error, url);
     return;
   }
+  DownLoadManager::Limits limits = moduleLimits_;
+  if (claim.size && (limits.maxBytes == 0 || *claim.size < limits.maxBytes)) limits.maxBytes = *claim.size;
   try {
     Download(
         moduleUrl,
-        [this, server, versionBytes, sha256](const std::string& u, const Bytes& module) {
-          OnModule(u, server, versionBytes, sha256, module);
+        [this, claim, versionBytes](const std::string& u, const Bytes& module) {
+          OnModule(u, claim, versionBytes, module);
         },
-        [this](const std::string& u) { OnUpdateFailed(UpdateFaildType::methodfile_error, u); }, true);
+        [this](const std::string& u) { OnUpdateFailed(UpdateFaildType::methodfile_error, u); }, true, limits);
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     OnUpdateFailed(UpdateFaildType::methodfile_error, moduleUrl);
   }
 }
 
-void GamePrepare::OnModule(const std::string& url, const std::string& server, const Bytes& versionBytes,
-                           const std::optional<std::string>& sha256, const Bytes& module) {
-  // The digest is checked before anything else is fetched or stored.
-  if (auto why = UpdateModuleVerifier::CheckDigest(module, sha256)) {
+void GamePrepare::OnModule(const std::string& url, const ModuleClaim& claim, const Bytes& versionBytes,
+                           const Bytes& module) {
+  // Nothing is stored before the bytes are what the verified version file describes.
+  if (auto why = UpdateModuleVerifier::CheckModule(AsBytes(module), claim)) {
     LogUtils::LogError("module rejected: " + *why + " (" + url + ")");
     OnUpdateFailed(UpdateFaildType::methodfile_error, url);
     return;
   }
-  if (!verifier_.RequiresSignature()) {
-    StoreModule(server, versionBytes, module, nullptr);
-    return;
-  }
+  const std::string moduleFile = LocalModuleFile(claim.version);
   try {
-    Download(
-      url + std::string(kSignatureSuffix),
-      [this, url, server, versionBytes, module](const std::string&, const Bytes& signature) {
-        const auto why = verifier_.CheckSignature(module, std::span<const std::uint8_t>(signature));
-        if (why) {
-          LogUtils::LogError("module rejected: " + *why + " (" + url + ")");
-          OnUpdateFailed(UpdateFaildType::methodfile_error, url);
-          return;
-        }
-        StoreModule(server, versionBytes, module, &signature);
-      },
-      [this, url](const std::string&) { OnUpdateFailed(UpdateFaildType::methodfile_error, url); }, false);
-  } catch (const std::exception& e) {
-    LogUtils::LogException(e);
-    OnUpdateFailed(UpdateFaildType::methodfile_error, url);
-  }
-}
-
-void GamePrepare::StoreModule(const std::string& server, const Bytes& versionBytes, const Bytes& module,
-                              const Bytes* signature) {
-  const std::string moduleFile = LocalModuleFile(server);
-  try {
-    FileUtils::WriteAllBytes(moduleFile, std::span<const std::uint8_t>(module));
-    if (signature) {
-      FileUtils::WriteAllBytes(moduleFile + std::string(kSignatureSuffix), std::span<const std::uint8_t>(*signature));
-    }
-    FileUtils::WriteAllBytes(LocalVersionFile(), std::span<const std::uint8_t>(versionBytes));
+    StoreModule(claim, versionBytes, module);
   } catch (const std::exception& e) {
     // A module that cannot be stored counts as a failed module download: the stored one, if
     // complete, starts instead.
@@ -272,7 +293,7 @@ void GamePrepare::StoreModule(const std::string& server, const Bytes& versionByt
     return;
   }
   source_ = UpdateOutcome::Source::kDownloaded;
-  FetchSymbolsThenStart(server);
+  FetchSymbolsThenStart(claim.version);
 }
 
 void GamePrepare::FetchSymbolsThenStart(const std::string& server) {
@@ -287,11 +308,11 @@ void GamePrepare::FetchSymbolsThenStart(const std::string& server) {
     Download(
         moduleUrl_ + std::string(kSymbolsSuffix),
         [this, server, target, sha256 = *symbolsSha256_](const std::string& u, const Bytes& symbols) {
-          if (auto why = UpdateModuleVerifier::CheckDigest(std::span<const std::uint8_t>(symbols), sha256)) {
-            LogUtils::LogError("module symbols rejected: " + *why + " (" + u + ")");
+          if (UpdateModuleVerifier::Sha256Hex(AsBytes(symbols)) != sha256) {
+            LogUtils::LogError("module symbols rejected: their SHA-256 does not match the version file (" + u + ")");
           } else {
             try {
-              FileUtils::WriteAllBytes(target, std::span<const std::uint8_t>(symbols));
+              FileUtils::ReplaceFile(target, AsBytes(symbols), FileUtils::Durability::kFlushed);
             } catch (const std::exception& e) {
               LogUtils::LogException(e);
             }
@@ -302,20 +323,66 @@ void GamePrepare::FetchSymbolsThenStart(const std::string& server) {
           LogUtils::LogError("module symbols not fetched: " + u);
           OnUpdateSuccessed(server);
         },
-        false);
+        false, moduleLimits_);
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     OnUpdateSuccessed(server);
   }
 }
 
+void GamePrepare::StoreModule(const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module) {
+  // The order keeps the last version that started startable until the new one is complete: the
+  // module and its record go into the new version's own directory first; only then does the
+  // version file, replaced in one rename, name the new version. A crash, kill or full disk
+  // before that rename leaves the old version file, which names the old, untouched module.
+  const std::string moduleFile = LocalModuleFile(claim.version);
+  FileUtils::ReplaceFile(moduleFile, AsBytes(module), FileUtils::Durability::kFlushed);
+  StoredModuleRecord record;
+  record.claim = claim;
+  record.claim.size = static_cast<int64_t>(module.size());
+  record.file = mStrMethodName + std::string(Global::strHotFixFileSuffix);
+  record.Write(LocalRecordFile(claim.version));
+  FileUtils::ReplaceFile(LocalVersionFile(), AsBytes(versionBytes), FileUtils::Durability::kFlushed);
+}
+
+std::optional<XmlElement> GamePrepare::StoredVersionElement() const {
+  const std::string path = LocalVersionFile();
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  // A stored version file is what this shell wrote after a bounded download; a larger one is not.
+  if (ec || size > kMaxVersionFileBytes) return std::nullopt;
+  return VersionElement(FileUtils::ReadXMLFile(path));
+}
+
+std::optional<int64_t> GamePrepare::IssuedFloor() const {
+  if (!verifier_.RequiresSignature()) return std::nullopt;
+  const std::string client = Text(ClientVersion::GetClientVersion());
+  const std::string dir = PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveDir(client, mStrMethodName)});
+  std::optional<int64_t> floor;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (!entry.is_directory(ec)) continue;
+    const auto record = StoredModuleRecord::Read((entry.path() / StoredModuleRecord::kFileName).string());
+    if (!record || record->claim.name != mStrMethodName || record->claim.client != client ||
+        verifier_.CheckStoredClaim(record->claim)) {
+      continue;
+    }
+    floor = std::max(floor.value_or(record->claim.issued), record->claim.issued);
+  }
+  return floor;
+}
+
 bool GamePrepare::NeedUpdate(const std::string& strServerVersion, const std::optional<std::string>& serverSha256) {
   if (strServerVersion.empty()) return false;
-  const auto version = VersionElement(FileUtils::ReadXMLFile(LocalVersionFile()));
+  const auto version = StoredVersionElement();
   // A stored file without a "version" element counts as no stored file.
   if (!version) return true;
   if (Text(version->Attribute("methodVersion")) != strServerVersion) return true;
-  const std::optional<std::string> storedSha256 = version->Attribute("sha256");
+  std::optional<std::string> storedSha256 = version->Attribute("sha256");
+  if (storedSha256) {
+    std::transform(storedSha256->begin(), storedSha256->end(), storedSha256->begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  }
   if (serverSha256 && !serverSha256->empty() && storedSha256 != serverSha256) {
     LogUtils::LogWarning("module " + mStrMethodName + " version " + strServerVersion +
                          " was published again with sha256 " + *serverSha256 + " (stored: " +
@@ -327,7 +394,7 @@ bool GamePrepare::NeedUpdate(const std::string& strServerVersion, const std::opt
 
 bool GamePrepare::localHasFile(int type, std::string& version) {
   version.clear();
-  const auto element = VersionElement(FileUtils::ReadXMLFile(LocalVersionFile()));
+  const auto element = StoredVersionElement();
   if (!element) return false;
   version = Text(element->Attribute("methodVersion"));
   if (type == 0) return true;
@@ -335,32 +402,48 @@ bool GamePrepare::localHasFile(int type, std::string& version) {
   return IsSafePathSegment(version) && FileUtils::ReadFileByBytes(LocalModuleFile(version)) != nullptr;
 }
 
-std::unique_ptr<MemoryStream> GamePrepare::ReadVerifiedModule(const std::string& version) {
-  if (!IsSafePathSegment(version)) throw std::runtime_error("module version \"" + version + "\" is not a path segment");
-  const std::string moduleFile = LocalModuleFile(version);
-  std::unique_ptr<MemoryStream> module = FileUtils::ReadFileByBytesFromLocal(moduleFile);
-  if (!module) throw std::runtime_error("module file missing: " + moduleFile);
-  // The stored version file describes the module stored last; its digest applies when it names
-  // this version.
-  std::optional<std::string> sha256;
-  if (const auto element = VersionElement(FileUtils::ReadXMLFile(LocalVersionFile()));
-      element && Text(element->Attribute("methodVersion")) == version) {
-    sha256 = element->Attribute("sha256");
+std::optional<ModuleClaim> GamePrepare::StoredClaim(const std::string& version, std::string& why) const {
+  const std::string client = Text(ClientVersion::GetClientVersion());
+  const std::string file = mStrMethodName + std::string(Global::strHotFixFileSuffix);
+  if (auto record = StoredModuleRecord::Read(LocalRecordFile(version))) {
+    const ModuleClaim& claim = record->claim;
+    if (claim.name != mStrMethodName || claim.client != client || claim.version != version || record->file != file) {
+      why = "its record describes another module";
+      return std::nullopt;
+    }
+    if (auto problem = verifier_.CheckStoredClaim(claim)) {
+      why = *problem;
+      return std::nullopt;
+    }
+    return claim;
   }
-  const UpdateModuleVerifier& verifier = verifier_;
-  std::optional<std::span<const std::uint8_t>> signature;
-  std::unique_ptr<MemoryStream> sigFile;
-  if (verifier.RequiresSignature()) {
-    sigFile = FileUtils::ReadFileByBytesFromLocal(moduleFile + std::string(kSignatureSuffix));
-    if (sigFile) signature = std::span<const std::uint8_t>(sigFile->bytes());
+  // Stored by a build that kept no record: the stored version file's digest, when it names
+  // this version, is what the module was checked against then.
+  if (const auto element = StoredVersionElement(); element && Text(element->Attribute("methodVersion")) == version) {
+    auto read = verifier_.ReadClaim(*element, mStrMethodName, client, std::nullopt, /*checkExpiry=*/false);
+    if (read.claim) return read.claim;
+    why = read.error;
+    return std::nullopt;
   }
-  if (auto why = verifier.Check(module->bytes(), sha256, signature)) {
-    throw std::runtime_error("stored module rejected: " + *why + " (" + moduleFile + ")");
-  }
-  return module;
+  why = "no record of what was stored";
+  return std::nullopt;
 }
 
-void GamePrepare::OnUpdateSuccessed(const std::string& serverVersion) {
+GamePrepare::StoredCheck GamePrepare::CheckStoredModule(const std::string& version) const {
+  if (!IsSafePathSegment(version)) return {StoredState::kBad, "module version \"" + version + "\" is not a path segment"};
+  const std::string moduleFile = LocalModuleFile(version);
+  auto module = FileUtils::ReadFileByBytesFromLocal(moduleFile);
+  if (!module) return {StoredState::kMissing, "module file missing: " + moduleFile};
+  std::string why;
+  const auto claim = StoredClaim(version, why);
+  if (!claim) return {StoredState::kBad, why + " (" + moduleFile + ")"};
+  if (auto problem = UpdateModuleVerifier::CheckModule(AsBytes(module->bytes()), *claim)) {
+    return {StoredState::kBad, *problem + " (" + moduleFile + ")"};
+  }
+  return {StoredState::kGood, "", std::move(module)};
+}
+
+void GamePrepare::OnUpdateSuccessed(const std::string& serverVersion, std::unique_ptr<MemoryStream> verified) {
   mIsUpdateing = false;
   try {
     MethodManager* methods = MethodManager::Singleton();
@@ -369,10 +452,19 @@ void GamePrepare::OnUpdateSuccessed(const std::string& serverVersion) {
       methods->Init(mStrMethodName, serverVersion);
     } else {
       // The bytes that were checked are the bytes that are loaded: the file is read once.
-      const std::unique_ptr<MemoryStream> module = ReadVerifiedModule(serverVersion);
-      methods->Init(mStrMethodName, serverVersion, module->bytes());
+      if (!verified) {
+        StoredCheck stored = CheckStoredModule(serverVersion);
+        if (stored.state != StoredState::kGood) throw std::runtime_error("stored module not loaded: " + stored.why);
+        verified = std::move(stored.module);
+      }
+      methods->Init(mStrMethodName, serverVersion, verified->bytes());
     }
     engine().scenes().LoadScene(std::string(Global::strStartSceneName));
+  } catch (const ModuleApiMismatch& e) {
+    // The module needs API this shell lacks: the host learns which versions and member.
+    LogUtils::LogException(e);
+    OnUpdateFailed(UpdateFaildType::exception_error, e.what());
+    return;
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     OnUpdateFailed(UpdateFaildType::exception_error, "");

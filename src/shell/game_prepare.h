@@ -7,12 +7,22 @@
 // loads the scene "Start". A failed download falls back to the stored module; otherwise the host
 // gets "OnUnityInitFailed" with the reason (UpdateFaildType value name, " ", detail).
 //
-// Safety: the module name from the host, the version from the downloaded file and the file
-// names taken from the URLs must each be one safe path segment (IsSafePathSegment), or the
-// update fails with the matching reason before anything is written. A downloaded module is
-// checked before it is stored, and the stored module again before it is loaded: the stored file
-// is read once, checked, and those same bytes are loaded (UpdateModuleVerifier: sha256 attribute of the "version" element, and a detached Ed25519
-// signature "<module>.bytes.sig" when the build carries a signing key).
+// Safety: the module name from the host, the client version from the configuration, the version
+// from the downloaded file and the file names taken from the URLs must each be one safe segment
+// (IsSafeUrlSegment / IsSafePathSegment), or the update fails with the matching reason before
+// anything is written. The version file is bounded (kMaxVersionFileBytes, a deadline), the module
+// too (SetDownloadLimits; the size the version file names), and both downloads end when the
+// server trickles (a low-speed limit).
+// Trust: the version file's claim (UpdateModuleVerifier::ReadClaim: its sha256, and in a signing
+// build the signed metadata, unexpired and not older than what is stored) must hold, else the
+// version file counts as failed (versionfile_error, falling back to the stored module). A
+// downloaded module must match the claim before anything is stored. Before a module is loaded it
+// must match the record written when it was stored (StoredModuleRecord; for a module stored by an
+// older build, the stored version file's sha256). An up-to-date module that is gone or no longer
+// matches is fetched again. The stored file is read once, checked, and those same bytes are
+// loaded.
+// Storing: module file, then its record, then the version file, each replaced atomically
+// (FileUtils::ReplaceFile); a crash at any point leaves the last version that started startable.
 // Debug symbols: when the version element names them (symbolsSha256="<hex>") and the build wants
 // them (development builds always; release builds when the element says symbolsInRelease=
 // "true"), "<module>.bytes.mdb" is fetched from beside the module after it was stored, checked
@@ -38,6 +48,7 @@
 
 #include "platform/engine/component.h"
 #include "shell/client_message_dis_patcher.h"
+#include "shell/down_load_manager.h"
 #include "shell/update_module_verifier.h"
 #include "util/memory_stream.h"
 #include "shell/update_observer.h"
@@ -68,31 +79,53 @@ class GamePrepare : public engine::Component {
   // The checks applied to downloaded and stored modules; UpdateModuleVerifier::ForBuild() unless
   // set (a host or test that ships its own signing key).
   void SetModuleVerifier(UpdateModuleVerifier verifier) { verifier_ = std::move(verifier); }
+  // Bounds of the two downloads. The version file's byte bound never exceeds
+  // kMaxVersionFileBytes; the module's is lowered further to the size its version file names.
+  void SetDownloadLimits(const DownLoadManager::Limits& versionFile, const DownLoadManager::Limits& module);
+
+  static constexpr int64_t kMaxVersionFileBytes = 1 << 20;
+  static constexpr int64_t kDefaultMaxModuleBytes = 64 << 20;
 
  private:
   using Bytes = std::vector<std::uint8_t>;
 
   void UpdateMethod();
   void OnVersionFile(const std::string& url, const Bytes& versionBytes);
-  void OnModule(const std::string& url, const std::string& server, const Bytes& versionBytes,
-                const std::optional<std::string>& sha256, const Bytes& module);
-  void StoreModule(const std::string& server, const Bytes& versionBytes, const Bytes& module, const Bytes* signature);
+  enum class StoredState { kGood, kMissing, kBad };
+  struct StoredCheck {
+    StoredState state;
+    std::string why;
+    std::unique_ptr<MemoryStream> module;  // kGood: the bytes that were checked
+  };
+
+  void OnModule(const std::string& url, const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module);
+  // Throws the file error of the step that failed.
+  void StoreModule(const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module);
   void FetchSymbolsThenStart(const std::string& server);
   // True when the server's version differs from the stored one, or names the stored version with
   // another SHA-256 than the stored version file (the module was published again under that
   // version: the stored one is not what the server serves).
   bool NeedUpdate(const std::string& strServerVersion, const std::optional<std::string>& serverSha256 = std::nullopt);
   bool localHasFile(int type, std::string& version);
-  void OnUpdateSuccessed(const std::string& serverVersion);
+  // `verified`: the stored module's bytes when the caller has just checked them.
+  void OnUpdateSuccessed(const std::string& serverVersion, std::unique_ptr<MemoryStream> verified = nullptr);
   void OnUpdateFailed(UpdateFaildType type, const std::string& param);
   void ReportFailure(const std::string& reason, bool logLine);
-  // Reads the stored module of `version` once and checks it; throws when it must not be loaded.
-  std::unique_ptr<MemoryStream> ReadVerifiedModule(const std::string& version);
+  // Whether the stored module of `version` may be loaded.
+  StoredCheck CheckStoredModule(const std::string& version) const;
+  // What the shell trusts about the stored module of `version`; nothing (and `why`) otherwise.
+  std::optional<ModuleClaim> StoredClaim(const std::string& version, std::string& why) const;
+  // The stored version file's "version" element; nothing when missing, oversized or malformed.
+  std::optional<XmlElement> StoredVersionElement() const;
+  // Signing builds: the issue time of the newest verified stored record of this module.
+  std::optional<int64_t> IssuedFloor() const;
   void Download(const std::string& url, std::function<void(const std::string&, const Bytes&)> onComplete,
-                std::function<void(const std::string&)> onFailed, bool reportProgress);
+                std::function<void(const std::string&)> onFailed, bool reportProgress,
+                const DownLoadManager::Limits& limits);
 
   std::string LocalVersionFile() const;
   std::string LocalModuleFile(const std::string& version) const;
+  std::string LocalRecordFile(const std::string& version) const;
 
   std::string mStrMethodName;
   bool mIsUpdateing = false;
@@ -107,6 +140,9 @@ class GamePrepare : public engine::Component {
   std::optional<std::string> symbolsSha256_;
   UpdateObserver* observer_ = nullptr;
   UpdateModuleVerifier verifier_ = UpdateModuleVerifier::ForBuild();
+  DownLoadManager::Limits versionLimits_{kMaxVersionFileBytes, std::chrono::seconds(30), 0, std::chrono::seconds(0)};
+  DownLoadManager::Limits moduleLimits_{kDefaultMaxModuleBytes, std::chrono::milliseconds(0), 1024,
+                                        std::chrono::seconds(30)};
 };
 
 }  // namespace hotshell

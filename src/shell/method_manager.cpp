@@ -10,6 +10,7 @@
 #include "hotfix/hot_fix_abs_class.h"
 #include "hotfix/hot_fix_abs_class_adapter.h"
 #include "hotfix/log_clr_redirection.h"
+#include "hotfix/module_api_check.h"
 #include "logging/log_utils.h"
 #include "shell/client_version.h"
 #include "shell/manager_calls_internal.h"
@@ -34,8 +35,8 @@ std::string ExecutableDir() {
 
 MethodManager::MethodManager() : mNetWorkManager(std::make_unique<NetWorkManager>()) {
   // A failure while decoding or handling a typed HTTP answer goes to the host for this module.
-  mNetWorkManager->SetErrorReport([](const std::string& text) {
-    NativeInterface::CallClientFunc("OnUnityError", manager_calls::MethodName(MethodManager::Singleton()),
+  mNetWorkManager->SetErrorReport([this](const std::string& text) {
+    NativeInterface::CallClientFunc("OnUnityError", manager_calls::MethodName(this),
                                     std::vector<ClientFuncArg>{std::string("error"), text});
   });
 }
@@ -105,13 +106,16 @@ void MethodManager::LoadHotFixAssembly(const std::span<const uint8_t>* module) {
     image = stream->bytes();
   }
   if (image.empty()) throw runtime::ScriptError(runtime::ScriptErrorKind::kBadImage, "empty module image");
-  mAppDomain->LoadAssemblyFile(ApiAssemblyPath(), runtime::AssemblyRole::kApi);
+  MonoAssembly* api = mAppDomain->LoadAssemblyFile(ApiAssemblyPath(), runtime::AssemblyRole::kApi);
   // The module's debug symbols, when the update flow stored them beside it (SymbolsPath).
   std::unique_ptr<MemoryStream> symbols =
       FileUtils::ReadFileByBytesFromLocal(SymbolsPath(ModulePath(methodName, serverVersion)));
-  mAppDomain->LoadAssembly(image, methodName + ".dll", runtime::AssemblyRole::kScript,
-                           symbols ? std::span<const uint8_t>(symbols->bytes()) : std::span<const uint8_t>());
+  MonoAssembly* loaded =
+      mAppDomain->LoadAssembly(image, methodName + ".dll", runtime::AssemblyRole::kScript,
+                               symbols ? std::span<const uint8_t>(symbols->bytes()) : std::span<const uint8_t>());
   stream.reset();
+  // Before any of its code runs: a module that needs API this shell lacks fails here, whole.
+  CheckModuleApi(mono_assembly_get_image(loaded), mono_assembly_get_image(api), methodName);
   InitializeScriptRuntime();
   OnHotFixLoaded();
 }

@@ -4,9 +4,12 @@
 #include <openssl/sha.h>
 
 #include <cctype>
+#include <charconv>
+#include <ctime>
 #include <memory>
 
 #include "build_config.h"
+#include "util/base64.h"
 #include "util/hex.h"
 
 namespace hotshell {
@@ -19,18 +22,31 @@ int HexValue(char c) {
   return -1;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+// 64 hex digits, returned in lower case; nullopt otherwise.
+std::optional<std::string> DigestText(std::string_view text) {
+  if (text.size() != 2 * SHA256_DIGEST_LENGTH) return std::nullopt;
+  std::string out(text);
+  for (char& c : out) {
+    if (HexValue(c) < 0) return std::nullopt;
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
-  return true;
+  return out;
+}
+
+// A whole decimal number without sign; nullopt otherwise.
+std::optional<int64_t> Number(const std::optional<std::string>& text) {
+  if (!text || text->empty() || (*text)[0] == '-' || (*text)[0] == '+') return std::nullopt;
+  int64_t value = 0;
+  const auto r = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (r.ec != std::errc() || r.ptr != text->data() + text->size()) return std::nullopt;
+  return value;
 }
 
 }  // namespace
 
-UpdateModuleVerifier::UpdateModuleVerifier(std::string_view publicKeyHex)
-    : requires_signature_(!publicKeyHex.empty()) {
+UpdateModuleVerifier::UpdateModuleVerifier(std::string_view publicKeyHex, WallClock now)
+    : requires_signature_(!publicKeyHex.empty()), now_(std::move(now)) {
+  if (!now_) now_ = [] { return static_cast<int64_t>(std::time(nullptr)); };
   if (publicKeyHex.size() != 2 * sizeof(key_)) return;
   for (size_t i = 0; i < sizeof(key_); ++i) {
     const int hi = HexValue(publicKeyHex[2 * i]);
@@ -51,36 +67,74 @@ std::string UpdateModuleVerifier::Sha256Hex(std::span<const std::uint8_t> data) 
   return HexEncode(digest, sizeof(digest));
 }
 
-std::optional<std::string> UpdateModuleVerifier::Check(
-    std::span<const std::uint8_t> module, const std::optional<std::string>& expectedSha256,
-    const std::optional<std::span<const std::uint8_t>>& signature) const {
-  if (auto why = CheckDigest(module, expectedSha256)) return why;
-  return CheckSignature(module, signature);
+UpdateModuleVerifier::ClaimResult UpdateModuleVerifier::ReadClaim(const XmlElement& version, const std::string& name,
+                                                                  const std::string& client,
+                                                                  std::optional<int64_t> issuedFloor,
+                                                                  bool checkExpiry) const {
+  ModuleClaim claim;
+  claim.name = name;
+  claim.client = client;
+  claim.version = version.Attribute("methodVersion").value_or("");
+  const auto sha = version.Attribute("sha256");
+  if (!sha) return {std::nullopt, "the version file names no sha256 for the module"};
+  const auto digest = DigestText(*sha);
+  if (!digest) return {std::nullopt, "the version file's sha256 is not 64 hex digits"};
+  claim.sha256 = *digest;
+  if (const auto size = version.Attribute("size")) {
+    claim.size = Number(size);
+    if (!claim.size) return {std::nullopt, "the version file's size is not a number"};
+  }
+  if (!requires_signature_) return {claim, ""};
+
+  const auto issued = Number(version.Attribute("issued"));
+  const auto expires = Number(version.Attribute("expires"));
+  claim.signature = version.Attribute("signature").value_or("");
+  if (claim.signature.empty() || !issued || !expires || !claim.size) {
+    return {std::nullopt, "the version file carries no signed metadata"};
+  }
+  claim.issued = *issued;
+  claim.expires = *expires;
+  if (auto why = CheckSignature(claim)) return {std::nullopt, *why};
+  if (checkExpiry && claim.expires <= now_()) {
+    return {std::nullopt, "the signed metadata expired at " + std::to_string(claim.expires)};
+  }
+  if (issuedFloor && claim.issued < *issuedFloor) {
+    return {std::nullopt, "the signed metadata (issued " + std::to_string(claim.issued) +
+                              ") is older than the stored one (issued " + std::to_string(*issuedFloor) + ")"};
+  }
+  return {claim, ""};
 }
 
-std::optional<std::string> UpdateModuleVerifier::CheckDigest(std::span<const std::uint8_t> module,
-                                                             const std::optional<std::string>& expectedSha256) {
-  if (expectedSha256 && !EqualsIgnoringCase(Sha256Hex(module), *expectedSha256)) {
-    return "sha256 of the module differs from the version file";
+std::optional<std::string> UpdateModuleVerifier::CheckStoredClaim(const ModuleClaim& claim) const {
+  if (!DigestText(claim.sha256)) return "the stored record's sha256 is not 64 hex digits";
+  if (!requires_signature_) return std::nullopt;
+  if (!claim.IsSigned()) return "the stored record carries no signed metadata";
+  return CheckSignature(claim);
+}
+
+std::optional<std::string> UpdateModuleVerifier::CheckModule(std::span<const std::uint8_t> module,
+                                                             const ModuleClaim& claim) {
+  if (claim.size && static_cast<uint64_t>(*claim.size) != module.size()) {
+    return "the module has " + std::to_string(module.size()) + " bytes, not " + std::to_string(*claim.size);
   }
+  if (Sha256Hex(module) != claim.sha256) return "the module's sha256 differs from the trusted one";
   return std::nullopt;
 }
 
-std::optional<std::string> UpdateModuleVerifier::CheckSignature(
-    std::span<const std::uint8_t> module, const std::optional<std::span<const std::uint8_t>>& signature) const {
-  if (!requires_signature_) return std::nullopt;
+std::optional<std::string> UpdateModuleVerifier::CheckSignature(const ModuleClaim& claim) const {
   if (!key_valid_) return "the build's module signing key is not a valid Ed25519 public key";
-  if (!signature) return "the module has no signature";
-  if (signature->size() != 64) return "the module signature is not 64 bytes";
-
+  const auto signature = Base64Decode(claim.signature);
+  if (!signature || signature->size() != 64) return "the metadata signature is not 64 bytes of Base64";
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
       EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key_, sizeof(key_)), &EVP_PKEY_free);
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   if (!key || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1) {
-    return "the module signature cannot be checked";
+    return "the metadata signature cannot be checked";
   }
-  if (EVP_DigestVerify(ctx.get(), signature->data(), signature->size(), module.data(), module.size()) != 1) {
-    return "the module signature is not valid";
+  const std::string text = claim.Canonical();
+  if (EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature->data()), signature->size(),
+                       reinterpret_cast<const unsigned char*>(text.data()), text.size()) != 1) {
+    return "the metadata signature is not valid for " + claim.name + " " + claim.client + " " + claim.version;
   }
   return std::nullopt;
 }

@@ -12,3 +12,11 @@ bool IsSafePathSegment(std::string_view segment) {
 }
 
 }  // namespace hotshell
+
+namespace hotshell {
+
+bool IsSafeUrlSegment(std::string_view segment) {
+  return IsSafePathSegment(segment) && segment.find_first_of("?#%") == std::string_view::npos;
+}
+
+}  // namespace hotshell

@@ -126,6 +126,8 @@ void TimeLine::RemoveCallback(const TimeCallback& callback) {
   } while (!Callback_.compare_exchange_weak(old, next));
 }
 
+void TimeLine::ClearCallbacks() { Callback_.store(nullptr); }
+
 size_t TimeLine::CallbackCount() const {
   std::shared_ptr<const CallbackList> list = Callback_.load();
   return list ? list->size() : 0;

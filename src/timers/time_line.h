@@ -65,6 +65,7 @@ class TimeLine : public std::enable_shared_from_this<TimeLine> {
   void AddCallback(TimeCallback callback);
   void RemoveCallback(const TimeCallback& callback);
   size_t CallbackCount() const;
+  void ClearCallbacks();
   void Destroy() { Destroyed_ = true; }
 
   // One step: elapsed time, then at most one tick, or the end callback once.

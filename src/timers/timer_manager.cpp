@@ -38,6 +38,9 @@ void TimerManager::Update() {
 }
 
 void TimerManager::ClearLines() {
+  for (const auto& line : timeLines) {
+    if (line) line->ClearCallbacks();
+  }
   timeLines.clear();
   ids_.clear();
   members_.clear();

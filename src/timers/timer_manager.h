@@ -54,6 +54,8 @@ class TimerManager {
   static void UnRegister(uint64_t lineId);
 
   // The same operations on this instance.
+  // Removes every line. Their callbacks go with them: a removed line that script code still holds
+  // then keeps no script delegate, and so no script domain, alive (a module being replaced).
   void ClearLines();
   void AddLine(std::shared_ptr<TimeLine> timeLine);
   // Returns the registered line of `lineId` unchanged when there is one (0 picks a fresh id),

@@ -17,6 +17,7 @@
 #include "util/md5.h"
 #include "util/path_utils.h"
 #include "util/string_utils.h"
+#include "util/write_fault.h"
 
 namespace hotshell {
 
@@ -42,27 +43,65 @@ std::unique_ptr<MemoryStream> ReadLocal(const std::string& path) {
   throw fs::filesystem_error("cannot write", path, std::error_code(error, std::generic_category()));
 }
 
-// Replaces the file at `path` with `size` bytes.
-void WriteFile(const std::string& path, const void* data, size_t size) {
-  fs::path parent = fs::path(path).parent_path();
-  if (!parent.empty()) PathUtils::DirectoryCreate(parent.string(), true);
-  FileUtils::FileDelete(path);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) ThrowWriteError(path, errno);
-  const char* p = static_cast<const char*>(data);
+void WriteAll(int fd, const std::string& path, const char* p, size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, p, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int error = errno;
-      ::close(fd);
-      ThrowWriteError(path, error);
-    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ThrowWriteError(path, n < 0 ? errno : ENOSPC);
     p += n;
     size -= static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) ThrowWriteError(path, errno);
 }
+
+void FlushDirectory(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) ThrowWriteError(dir, errno);
+  const int rc = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (rc != 0) ThrowWriteError(dir, error);
+}
+
+}  // namespace
+
+void FileUtils::ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, Durability durability) {
+  const fs::path target(path);
+  const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  PathUtils::DirectoryCreate(parent.string(), true);
+  std::string temp = (parent / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+  WriteFaults::Check(WriteStep::kCreate, path);
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) ThrowWriteError(path, errno);
+  try {
+    if (::fchmod(fd, 0644) != 0) ThrowWriteError(temp, errno);
+    WriteFaults::Check(WriteStep::kWrite, path);
+    WriteAll(fd, temp, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (durability == Durability::kFlushed) {
+      WriteFaults::Check(WriteStep::kFlush, path);
+      if (::fsync(fd) != 0) ThrowWriteError(temp, errno);
+    }
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) ThrowWriteError(temp, errno);
+    WriteFaults::Check(WriteStep::kRename, path);
+    if (::rename(temp.c_str(), path.c_str()) != 0) ThrowWriteError(path, errno);
+  } catch (const WriteFaultError& e) {
+    // An injected kill leaves the temporary file behind, as a real one would.
+    if (fd >= 0) ::close(fd);
+    if (!e.IsKill()) ::unlink(temp.c_str());
+    throw;
+  } catch (...) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (durability == Durability::kFlushed) {
+    WriteFaults::Check(WriteStep::kFlushDirectory, path);
+    FlushDirectory(parent.string());
+  }
+}
+
+namespace {
 
 std::string Utf8Text(std::string_view bytes) {
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
@@ -143,13 +182,13 @@ void FileUtils::FileDelete(const std::string& fileName) {
 }
 
 void FileUtils::WriteAllText(const std::string& path, std::string_view text) {
-  WriteFile(path, text.data(), text.size());
+  ReplaceFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), Durability::kFlushed);
 }
 
 void FileUtils::WriteAllBytes(const std::string& path,
                               std::optional<std::span<const std::uint8_t>> bytes) {
   if (!bytes) return;
-  WriteFile(path, bytes->data(), bytes->size());
+  ReplaceFile(path, *bytes, Durability::kFlushed);
 }
 
 std::string FileUtils::GenMd5Str(const std::string& path) {

@@ -3,6 +3,10 @@
 // A name that is no local file is read as a URL (file://, http://, https://) through the
 // engine's blocking fetch; that is how packaged files are reached.
 // Thread: every operation runs on the calling thread and holds no lock; a URL read blocks it.
+// Writes replace a file atomically: the bytes go to a temporary file in the same directory
+// (".<name>.tmp-XXXXXX"), which is flushed, renamed over the final name, and the directory is
+// flushed. A crash, kill or full disk at any point leaves the old file or the new one, never a
+// mix; a failed write removes its temporary file (WriteFaults injects such failures in tests).
 // Failures: readers turn absence into null, "" or nothing; a malformed XML file is logged with
 // LogUtils::LogException and read as nothing; the writers' and GenMd5Str's file errors
 // (std::filesystem::filesystem_error / std::system_error) pass to the caller.
@@ -41,6 +45,12 @@ class FileUtils {
   // directory does not exist.
   static std::optional<std::vector<std::string>> GetDirFileNames(const std::string& dirName);
   static void FileDelete(const std::string& fileName);
+  enum class Durability {
+    kFlushed,    // file and directory flushed: the new content survives a power cut
+    kUnflushed,  // atomic against a crash of the process only (frequently rewritten small files)
+  };
+  // Replaces the file at `path` atomically with `bytes` (parent directories created).
+  static void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, Durability durability);
   // Replace the file (parent directories created) with UTF-8 text, no byte-order mark.
   static void WriteAllText(const std::string& path, std::string_view text);
   // Nothing at all for missing bytes; otherwise as WriteAllText.

@@ -2,9 +2,10 @@
 // directory. The one definition the update flow (GamePrepare), the module host (MethodManager)
 // and the pack tool (tools/pack) share:
 //   server:  <module>/<client>/method/<platform>/methodversion.xml
-//            <module>/<client>/method/<platform>/<version>/<module>.bytes   (+ ".sig" when signed)
+//            <module>/<client>/method/<platform>/<version>/<module>.bytes
 //   archive: <client>/<module>/method/methodversion.xml
-//            <client>/<module>/method/<version>/<module>.bytes              (+ ".sig" when signed)
+//            <client>/<module>/method/<version>/<module>.bytes
+//            <client>/<module>/method/<version>/stored.json    (what was stored, shell/stored_module_record.h)
 // Paths are relative and joined with '/'; callers put them below a base URL or directory. Names
 // are used as given: callers check first that each one is a plain path segment.
 // Header only, no dependencies (the pack tool uses it alone). Stateless; any thread.
@@ -19,7 +20,6 @@ namespace hotshell::module_layout {
 inline constexpr std::string_view kVersionFile = "methodversion.xml";
 inline constexpr std::string_view kMethodDir = "method";
 inline constexpr std::string_view kModuleSuffix = ".bytes";
-inline constexpr std::string_view kSignatureSuffix = ".sig";
 
 inline std::string Join(std::initializer_list<std::string_view> pieces) {
   std::string path;

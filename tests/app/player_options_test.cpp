@@ -11,7 +11,7 @@ TEST(PlayerOptionsTest, ReadsEveryOptionInBothForms) {
   std::string error;
   auto o = ParsePlayerOptions({"--data", "/d", "--assets=/a", "--module", "m", "--host", "jni", "--frames=10",
                                "--seconds", "2.5", "--transcript", "t.jsonl", "--send", R"({"funName":"A"})",
-                               R"(--send={"funName":"B","x":1})"},
+                               R"(--send={"funName":"B","x":1})", "--input", "down 1,2 @3; up @4"},
                               &error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->dataDir, "/d");
@@ -22,6 +22,7 @@ TEST(PlayerOptionsTest, ReadsEveryOptionInBothForms) {
   EXPECT_DOUBLE_EQ(o->seconds, 2.5);
   EXPECT_EQ(o->transcript, "t.jsonl");
   EXPECT_EQ(o->sends, (Args{R"({"funName":"A"})", R"({"funName":"B","x":1})"}));
+  EXPECT_EQ(o->input, "down 1,2 @3; up @4");
   EXPECT_FALSE(o->help);
 
   auto defaults = ParsePlayerOptions({}, &error);
@@ -49,6 +50,8 @@ TEST(PlayerOptionsTest, BadCommandLinesAreRefusedWithAClearMessage) {
       {{"--data", ""}, "--data needs a value"},
       {{"--data", "a", "--data", "b"}, "given twice"},
       {{"--help=yes"}, "takes no value"},
+      {{"--input", "down 1,2"}, "--input: input event \"down 1,2\": needs @FRAME"},
+      {{"--input", "click 1,2 @3"}, "unknown verb"},
   };
   for (const auto& c : cases) {
     std::string error;

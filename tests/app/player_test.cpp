@@ -96,6 +96,45 @@ TEST_F(PlayerTest, JniHostCarriesBothDirectionsThroughTheJavaActivity) {
   EXPECT_EQ(lines[1], R"({"to":"host","message":"unity://method/GetResourceUrl?methodName==m","answer":"http://127.0.0.1:8080/"})");
 }
 
+// The player's scenes hold the UI event system and the scripted input reaches the application
+// hooks; the Java activity's lifecycle reaches the dispatcher's listeners as their messages.
+TEST_F(PlayerTest, ApplicationPauseAndFocusReachTheListenersFromInputAndTheJavaActivity) {
+  std::string error;
+  auto parsed = ParsePlayerOptions({"--host", "jni", "--frames", "8", "--input", "pause @3; resume @4"}, &error);
+  ASSERT_TRUE(parsed) << error;
+  PlayerOptions options = *parsed;
+  options.dataDir = (dir_ / "data").string();
+  auto clock = std::make_shared<engine::ManualClock>();
+  Player player(options, clock);
+  player.Setup();
+  player.Start();
+  EXPECT_NE(player.engine().FindObjectByName("EventSystem"), nullptr);
+  std::vector<std::string> received;
+  ClientMessageDisPatcher::Singleton()->AddListener([&received](const std::string& m) { received.push_back(m); });
+  for (int i = 0; i < 5; ++i) {
+    clock->Advance(1.0 / 60);
+    player.engine().Tick();
+  }
+  host::JniHost activity;
+  activity.ActivityLifecycle(host::JniHost::ActivityEvent::kFocusLost);
+  activity.ActivityLifecycle(host::JniHost::ActivityEvent::kPause);
+  activity.ActivityLifecycle(host::JniHost::ActivityEvent::kResume);
+  activity.ActivityLifecycle(host::JniHost::ActivityEvent::kFocusGained);
+  player.engine().Tick();
+  player.engine().scenes().LoadSceneImmediately("Start");
+  EXPECT_NE(player.engine().FindObjectByName("EventSystem"), nullptr) << "survives the scene load";
+  player.Cleanup();
+  EXPECT_EQ(received, (std::vector<std::string>{
+                          R"({"funName":"OnApplicationPause","bPause":"True"})",
+                          R"({"funName":"OnApplicationPause","bPause":"False"})",
+                          R"({"funName":"OnVisibleChange","isVisible":"0"})",
+                          R"({"funName":"OnApplicationPause","bPause":"True"})",
+                          R"({"funName":"OnApplicationPause","bPause":"False"})",
+                          R"({"funName":"OnVisibleChange","isVisible":"1"})",
+                          R"({"funName":"OnApplicationQuit"})",
+                      }));
+}
+
 TEST(TranscriptTest, HostCallWithoutAnswerIsNull) {
   EXPECT_EQ(Transcript::Line({host::HostTraffic::Direction::ToHost, "unity://method/F?methodName==m", std::nullopt}),
             R"({"to":"host","message":"unity://method/F?methodName==m","answer":null})");

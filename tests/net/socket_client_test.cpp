@@ -256,6 +256,18 @@ TEST_F(SocketClientTest, BodyThatDoesNotDecodeIsDeliveredWithoutBody) {
   EXPECT_EQ(received[0]->message, nullptr);
 }
 
+TEST_F(SocketClientTest, StringThatIsNotUtf8KeepsTheMessage) {
+  GameServerProcess server({"--fault", "bad-utf8"});
+  ASSERT_TRUE(Connect(server.port()));
+  client.SendMessage(Command("echo", {{"k", "kept"}}));
+  ASSERT_TRUE(FramesUntil([&] { return received.size() == 1; }));
+  ASSERT_NE(received[0]->message, nullptr);
+  EXPECT_EQ(Common(received[0]).code(), 200u);
+  EXPECT_EQ(Common(received[0]).msg(), "ok\xEF\xBF\xBD\xEF\xBF\xBD(");
+  EXPECT_EQ(Common(received[0]).data(), "kept");
+  EXPECT_EQ(client.connected(), 1);
+}
+
 TEST_F(SocketClientTest, LostFramingReconnects) {
   for (const char* fault : {"bad-flag", "negative-length", "huge-length"}) {
     SCOPED_TRACE(fault);

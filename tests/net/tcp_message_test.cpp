@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "logging/log_utils.h"
 #include "net/protobuf_serilizer.h"
 #include "net/tcp_message.h"
 
@@ -124,6 +125,60 @@ TEST(TcpMessageTest, ProtocDecodesOurEncodings) {
   auth.set_deviceid("\xe6\x89\x8b");  // UTF-8
   EXPECT_EQ(DecodeWithProtoc("CSAuthMessage", Encode(auth)),
             "origin: -5\nversion: 4000000000\ndeviceId: \"\\346\\211\\213\"\n");
+}
+
+TEST(TcpMessageTest, IllFormedUtf8IsRepairedWithOneReplacementPerMaximalPart) {
+  const std::string R = "\xEF\xBF\xBD";
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"plain", "plain"},
+      {"\xE6\x89\x8B \xF0\x9F\x98\x80", "\xE6\x89\x8B \xF0\x9F\x98\x80"},  // valid 3- and 4-byte forms stay
+      {"a\xFF" "b", "a" + R + "b"},                      // a byte that never starts a character
+      {"\xC3(", R + "("},                            // a cut two-byte sequence
+      {"\xE6\x89", R},                               // cut at the end: one replacement
+      {"\xC0\xAF", R + R},                           // overlong form: both bytes are bad
+      {"\xED\xA0\x80", R + R + R},                   // a surrogate
+      {"\xF4\x90\x80\x80", R + R + R + R},           // above U+10FFFF
+      {"\x80\x80", R + R},                           // lone continuation bytes
+  };
+  for (const Case& c : cases) {
+    std::string text = c.in;
+    EXPECT_EQ(ProtobufSerilizer::RepairUtf8(text), c.in != c.out) << c.in;
+    EXPECT_EQ(text, c.out) << c.in;
+  }
+}
+
+TEST(TcpMessageTest, BadStringKeepsTheMessageAndItsOtherFields) {
+  SCCommonMessage sent;
+  sent.set_code(200);
+  sent.set_msg("ok\xFF");
+  sent.set_data("payload");
+  auto got = ProtobufSerilizer::DeSerialize<SCCommonMessage>(Encode(sent));
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->code(), 200u);
+  EXPECT_EQ(got->msg(), "ok\xEF\xBF\xBD");
+  EXPECT_EQ(got->data(), "payload");
+  // Nested messages too.
+  CSCommandMessage command;
+  command.set_cmd("c");
+  command.add_param()->set_val("\xC3");
+  auto decoded = ProtobufSerilizer::DeSerialize<CSCommandMessage>(Encode(command));
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(decoded->param(0).val(), "\xEF\xBF\xBD");
+}
+
+TEST(TcpMessageTest, DecodeFailureIsAnErrorWithItsReason) {
+  std::vector<std::string> errors;
+  LogUtils::SetAddLogInConsoleDelegate([&](const ConsoleLogData& d) {
+    if (d.type == engine::LogType::Error) errors.push_back(d.log);
+  });
+  const Bytes cut{0x12, 0x7f, 'x'};  // field 2 announces 127 bytes, 1 follows
+  EXPECT_EQ(ProtobufSerilizer::DeSerialize<SCCommonMessage>(cut), nullptr);
+  LogUtils::SetAddLogInConsoleDelegate(nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("DeSerialize Failed: hotshell.SCCommonMessage: "), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("3 bytes"), std::string::npos) << errors[0];
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 
 #include "logging/log_utils.h"
 #include "util/temp_dir.h"
+#include "util/write_fault.h"
 
 namespace hotshell {
 namespace {
@@ -148,6 +150,55 @@ TEST(FileUtilsTest, WritersReplaceFilesAndCreateParents) {
   FileUtils::FileDelete(tmp / "b/bytes.bin");
   EXPECT_FALSE(fs::exists(tmp / "b/bytes.bin"));
   FileUtils::FileDelete(tmp / "b/bytes.bin");  // missing: nothing happens
+}
+
+// A write that fails or is stopped at any step leaves the old content or the new one, never a
+// mix, and a failure (unlike a kill) leaves no temporary file behind.
+TEST(FileUtilsTest, AFailedOrStoppedWriteLeavesTheOldOrTheNewFile) {
+  struct Case {
+    WriteStep step;
+    WriteFault fault;
+    const char* content;  // what the file holds afterwards
+    bool temporaryLeft;
+  } cases[] = {
+      {WriteStep::kCreate, WriteFault::kNoSpace, "old", false},
+      {WriteStep::kWrite, WriteFault::kNoSpace, "old", false},
+      {WriteStep::kFlush, WriteFault::kNoSpace, "old", false},
+      {WriteStep::kRename, WriteFault::kNoSpace, "old", false},
+      {WriteStep::kFlushDirectory, WriteFault::kNoSpace, "new, longer", false},
+      {WriteStep::kCreate, WriteFault::kKill, "old", false},
+      {WriteStep::kWrite, WriteFault::kKill, "old", true},
+      {WriteStep::kFlush, WriteFault::kKill, "old", true},
+      {WriteStep::kRename, WriteFault::kKill, "old", true},
+      {WriteStep::kFlushDirectory, WriteFault::kKill, "new, longer", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(ToString(c.step)) + (c.fault == WriteFault::kKill ? " kill" : " no space"));
+    TempDir tmp;
+    const std::string path = tmp / "dir/f.xml";
+    FileUtils::WriteAllText(path, "old");
+    WriteFaults::SetHookForTesting([&](WriteStep step, const std::string& p) {
+      return step == c.step && p == path ? c.fault : WriteFault::kNone;
+    });
+    EXPECT_THROW(FileUtils::WriteAllText(path, "new, longer"), fs::filesystem_error);
+    WriteFaults::SetHookForTesting(nullptr);
+    EXPECT_EQ(FileUtils::ReadAllText(path), c.content);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(tmp / "dir")) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names.size(), c.temporaryLeft ? 2u : 1u) << ::testing::PrintToString(names);
+  }
+}
+
+TEST(FileUtilsTest, ReplaceFileCreatesAndReplacesWithoutFlushingToo) {
+  TempDir tmp;
+  const std::string path = tmp / "len";
+  for (const char* text : {"12345", "7", ""}) {
+    FileUtils::ReplaceFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text), std::strlen(text)),
+                           FileUtils::Durability::kUnflushed);
+    EXPECT_EQ(FileUtils::ReadAllText(path), text);
+  }
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
 TEST(FileUtilsTest, WriteAllBytesOfNothingTouchesNothing) {

@@ -26,9 +26,9 @@ void FaultServer::SetFault(const std::string& path, Fault fault) {
   files_[path].fault = fault;
 }
 
-void FaultServer::SetSendValidators(bool on) {
+void FaultServer::SetValidators(Validators validators) {
   std::lock_guard lock(mutex_);
-  send_validators_ = on;
+  validators_ = validators;
 }
 
 int FaultServer::Start() {
@@ -38,7 +38,7 @@ int FaultServer::Start() {
     std::shared_ptr<const std::vector<uint8_t>> data;
     std::string etag;
     Fault fault;
-    bool validators = true;
+    Validators validators = Validators::kStrong;
     {
       std::lock_guard lock(mutex_);
       auto it = files_.find(req.path);
@@ -46,7 +46,7 @@ int FaultServer::Start() {
         data = it->second.bytes;
         etag = it->second.etag;
         fault = it->second.fault;
-        validators = send_validators_;
+        validators = validators_;
         Fault& stored = it->second.fault;
         if (stored.kind != FaultKind::kNone && stored.times > 0 && --stored.times == 0) stored = {};
       }
@@ -66,7 +66,8 @@ int FaultServer::Start() {
       return;
     }
     const uint64_t size = data->size();
-    if (validators) res.set_header("ETag", etag);
+    if (validators == Validators::kStrong) res.set_header("ETag", etag);
+    if (validators == Validators::kWeak) res.set_header("ETag", "W/" + etag);
     res.set_header("Accept-Ranges", "bytes");
     RangeDecision d;
     if (!rec.range.empty() && fault.kind != FaultKind::kIgnoreRange) {
@@ -96,9 +97,17 @@ int FaultServer::Start() {
     listener_.AddRecord(rec);
     if (res.status == 416) return;
     const bool stall = fault.kind == FaultKind::kStall;
+    const bool trickle = fault.kind == FaultKind::kTrickle;
+    const auto interval = std::chrono::milliseconds(trickle ? fault.bytes : 0);
     res.set_content_provider(
         static_cast<size_t>(length), "application/octet-stream",
-        [this, data, offset, limit, stall](size_t off, size_t len, httplib::DataSink& sink) {
+        [this, data, offset, limit, stall, trickle, interval](size_t off, size_t len, httplib::DataSink& sink) {
+          if (trickle) {
+            // One byte per interval; Stop() ends the wait at once.
+            std::unique_lock lock(mutex_);
+            if (released_.wait_for(lock, interval, [this] { return stopping_; })) return false;
+            return off < limit && sink.write(reinterpret_cast<const char*>(data->data() + offset + off), 1);
+          }
           if (off >= limit) {
             if (stall) {
               std::unique_lock lock(mutex_);

@@ -32,7 +32,11 @@ enum class FaultKind {
   kStall,           // send `bytes` bytes of the answer, then nothing until Stop()
   kRangeFromStart,  // answer a ranged request with 206 "bytes 0-…/size" and the whole file
   kRangeShort,      // answer a ranged request with 206 of only its first `bytes` bytes
+  kTrickle,         // send the answer one byte every `bytes` milliseconds (a slow server)
 };
+
+// The validators files are answered with.
+enum class Validators { kStrong, kWeak, kNone };
 
 struct Fault {
   FaultKind kind = FaultKind::kNone;
@@ -57,8 +61,8 @@ class FaultServer {
   // Sets (or replaces) the file at `path` ("/a/b.bytes"); a new ETag each time.
   void Put(const std::string& path, std::vector<uint8_t> bytes);
   void SetFault(const std::string& path, Fault fault);
-  // Also answer without ETag / Last-Modified (no validator for If-Range).
-  void SetSendValidators(bool on);
+  // Strong ETag (default), weak ETag ("W/..."), or no ETag at all (no validator for If-Range).
+  void SetValidators(Validators validators);
 
   std::vector<Record> Requests() const { return listener_.Requests(); }
   void ClearRequests() { listener_.ClearRequests(); }
@@ -74,7 +78,7 @@ class FaultServer {
   mutable std::mutex mutex_;
   std::condition_variable released_;
   bool stopping_ = false;
-  bool send_validators_ = true;
+  Validators validators_ = Validators::kStrong;
   uint64_t generation_ = 0;
   std::map<std::string, File> files_;
 };

@@ -1,11 +1,14 @@
 #include "pack/content_pack.h"
 
+#include "shell/module_claim.h"
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/sha.h>
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <pugixml.hpp>
@@ -76,65 +79,99 @@ std::string RawPublicHex(EVP_PKEY* key) {
   return Hex(pub, len);
 }
 
+// The version file with the symbols' digest on its "version" element (outside the signed claim:
+// symbols are never run, and a mismatch only leaves them out).
+std::string WithSymbols(const std::string& xml, const std::string& sha256, bool inRelease) {
+  pugi::xml_document doc;
+  doc.load_string(xml.c_str());
+  auto version = doc.child("methodversion").child("version");
+  version.append_attribute("symbolsSha256") = sha256.c_str();
+  if (inRelease) version.append_attribute("symbolsInRelease") = "true";
+  std::ostringstream text;
+  doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
+  return text.str();
+}
+
 }  // namespace
+
+std::string SignClaim(const ModuleClaim& claim, const fs::path& private_key) {
+  Pkey key = LoadKey(private_key);
+  const std::string text = claim.Canonical();
+  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+  size_t len = 64;
+  std::vector<uint8_t> signature(len);
+  if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
+      EVP_DigestSign(ctx.get(), signature.data(), &len, reinterpret_cast<const unsigned char*>(text.data()),
+                     text.size()) != 1 ||
+      len != 64) {
+    throw std::runtime_error("signing failed");
+  }
+  std::string base64(4 * ((len + 2) / 3) + 1, '\0');
+  base64.resize(static_cast<size_t>(
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()), signature.data(), static_cast<int>(len))));
+  return base64;
+}
+
+std::string VersionFileText(const ModuleClaim& claim) {
+  pugi::xml_document doc;
+  auto decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "utf-8";
+  auto version = doc.append_child("methodversion").append_child("version");
+  version.append_attribute("methodVersion") = claim.version.c_str();
+  version.append_attribute("sha256") = claim.sha256.c_str();
+  if (claim.size) version.append_attribute("size") = std::to_string(*claim.size).c_str();
+  if (claim.IsSigned()) {
+    version.append_attribute("issued") = std::to_string(claim.issued).c_str();
+    version.append_attribute("expires") = std::to_string(claim.expires).c_str();
+    version.append_attribute("signature") = claim.signature.c_str();
+  }
+  std::ostringstream text;
+  doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
+  return text.str();
+}
 
 PackResult PackModule(const PackOptions& o) {
   RequireSegment("module name", o.name);
   RequireSegment("client version", o.client);
   RequireSegment("module version", o.version);
   RequireSegment("platform", o.platform);
+  if (o.valid_seconds <= 0) throw std::invalid_argument("the signed metadata must stay valid for some time");
   const std::vector<uint8_t> module = ReadFile(o.module_file);
   const std::vector<uint8_t> symbols = o.symbols_file.empty() ? std::vector<uint8_t>() : ReadFile(o.symbols_file);
-  Pkey key = o.signing_key.empty() ? nullptr : LoadKey(o.signing_key);
 
   PackResult r;
   uint8_t digest[SHA256_DIGEST_LENGTH];
   SHA256(module.data(), module.size(), digest);
   r.sha256 = Hex(digest, sizeof(digest));
 
-  if (!o.symbols_file.empty()) {
-    SHA256(symbols.data(), symbols.size(), digest);
-    r.symbols_sha256 = Hex(digest, sizeof(digest));
-  }
-
-  std::vector<uint8_t> signature;
-  if (key) {
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
-    size_t len = 64;
-    signature.resize(len);
-    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
-        EVP_DigestSign(ctx.get(), signature.data(), &len, module.data(), module.size()) != 1 || len != 64) {
-      throw std::runtime_error("signing failed");
-    }
+  ModuleClaim claim;
+  claim.name = o.name;
+  claim.client = o.client;
+  claim.version = o.version;
+  claim.sha256 = r.sha256;
+  claim.size = static_cast<int64_t>(module.size());
+  if (!o.signing_key.empty()) {
+    claim.issued = o.issued > 0 ? o.issued : static_cast<int64_t>(std::time(nullptr));
+    claim.expires = claim.issued + o.valid_seconds;
+    claim.signature = SignClaim(claim, o.signing_key);
+    r.signature = claim.signature;
+    r.issued = claim.issued;
+    r.expires = claim.expires;
   }
 
   r.module_file = o.out / module_layout::ServerModuleFile(o.name, o.client, o.platform, o.version);
   r.version_file = o.out / module_layout::ServerVersionFile(o.name, o.client, o.platform);
   WriteFile(r.module_file, module.data(), module.size());
-  if (key) {
-    r.signature_file = r.module_file;
-    r.signature_file += std::string(module_layout::kSignatureSuffix);
-    WriteFile(r.signature_file, signature.data(), signature.size());
-  }
+  std::string xml = VersionFileText(claim);
   if (!o.symbols_file.empty()) {
+    SHA256(symbols.data(), symbols.size(), digest);
+    r.symbols_sha256 = Hex(digest, sizeof(digest));
     r.symbols_file = r.module_file;
     r.symbols_file += ".mdb";
     WriteFile(r.symbols_file, symbols.data(), symbols.size());
+    xml = WithSymbols(xml, r.symbols_sha256, o.symbols_in_release);
   }
-  pugi::xml_document doc;
-  auto decl = doc.append_child(pugi::node_declaration);
-  decl.append_attribute("version") = "1.0";
-  decl.append_attribute("encoding") = "utf-8";
-  auto version = doc.append_child("methodversion").append_child("version");
-  version.append_attribute("methodVersion") = o.version.c_str();
-  version.append_attribute("sha256") = r.sha256.c_str();
-  if (!o.symbols_file.empty()) {
-    version.append_attribute("symbolsSha256") = r.symbols_sha256.c_str();
-    if (o.symbols_in_release) version.append_attribute("symbolsInRelease") = "true";
-  }
-  std::ostringstream text;
-  doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
-  const std::string xml = text.str();
   WriteFile(r.version_file, xml.data(), xml.size());
   return r;
 }

@@ -1,8 +1,13 @@
 // Content packing: writes one module version into a content tree as the update flow fetches it:
 //   <out>/<name>/<client>/method/<platform>/methodversion.xml
-//   <out>/<name>/<client>/method/<platform>/<version>/<name>.bytes      (+ ".sig" when signed)
-// The version file is <methodversion><version methodVersion="<version>" sha256="<hex>"/></methodversion>;
-// the signature is the raw 64-byte Ed25519 signature of the module bytes.
+//   <out>/<name>/<client>/method/<platform>/<version>/<name>.bytes
+// The version file is
+//   <methodversion><version methodVersion="<version>" sha256="<hex>" size="<bytes>"/></methodversion>
+// and, given a signing key, its "version" element also carries the signed metadata:
+//   issued="<unix seconds>" expires="<unix seconds>" signature="<Base64 Ed25519 signature>"
+// where the signature covers the module's claim (ModuleClaim::Canonical: name, client version,
+// version, SHA-256, size, issued, expires), so the signed file is bound to this module name,
+// client version and version, and goes stale at its expiry.
 // Debug symbols (the .mdb that `mcs -debug` writes beside the module), when given, are written
 // beside the module as "<name>.bytes.mdb", and the version element carries their own digest,
 // symbolsSha256="<hex>"; development builds of the shell fetch them, release builds only when
@@ -18,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/module_claim.h"
+
 namespace hotshell::tools {
 
 struct PackOptions {
@@ -28,6 +35,8 @@ struct PackOptions {
   std::string platform = "Android";
   std::filesystem::path out;           // content tree root
   std::filesystem::path signing_key;   // PEM Ed25519 private key; empty: no signature
+  int64_t issued = 0;                  // signing time, unix seconds; 0: now
+  int64_t valid_seconds = 90 * 86400;  // the signed metadata expires this long after `issued`
   std::filesystem::path symbols_file;  // the module's .mdb; empty: no symbols
   bool symbols_in_release = false;     // ask release builds to fetch the symbols too
 };
@@ -35,13 +44,20 @@ struct PackOptions {
 struct PackResult {
   std::filesystem::path version_file;
   std::filesystem::path module_file;
-  std::filesystem::path signature_file;  // empty when not signed
-  std::string sha256;                    // lower-case hex of the module bytes
-  std::filesystem::path symbols_file;    // empty when no symbols were packed
-  std::string symbols_sha256;            // lower-case hex of the symbol bytes, or ""
+  std::string sha256;     // lower-case hex of the module bytes
+  std::string signature;  // Base64 signature of the claim; empty when not signed
+  int64_t issued = 0;     // signed only
+  int64_t expires = 0;    // signed only
+  std::filesystem::path symbols_file;  // empty when no symbols were packed
+  std::string symbols_sha256;          // lower-case hex of the symbol bytes, or ""
 };
 
 PackResult PackModule(const PackOptions& options);
+
+// The Base64 Ed25519 signature of `claim`'s canonical text with a PEM private key.
+std::string SignClaim(const ModuleClaim& claim, const std::filesystem::path& private_key);
+// The version file that states `claim` (signed attributes when it carries a signature).
+std::string VersionFileText(const ModuleClaim& claim);
 
 // Writes a new Ed25519 private key as PEM to `path` (mode 0600) and returns the public key as
 // 64 hex digits, the form the build's module signing setting takes.

@@ -1,6 +1,7 @@
 // hotshell-pack: lays out a content tree for one module, or makes a signing key.
 //   hotshell-pack --module FILE --name NAME --client VER --version VER --out DIR
-//                 [--platform Android] [--sign-key KEY.pem] [--api ShellApi.dll]
+//                 [--platform Android] [--sign-key KEY.pem [--valid-days N] [--issued UNIX-SECONDS]]
+//                 [--api ShellApi.dll]
 //                 [--symbols FILE.mdb [--symbols-in-release]]
 //   The module is checked first: it must be an assembly whose NAME.ClientApp derives from
 //   HotFixAbsClass and whose references into ShellApi.dll (the build tree's unless --api says
@@ -21,7 +22,9 @@ namespace {
 int Usage(const char* self) {
   std::fprintf(stderr,
                "usage: %s --module FILE --name NAME --client VER --version VER --out DIR [--platform P] "
-               "[--sign-key KEY.pem] [--api ShellApi.dll] [--symbols FILE.mdb [--symbols-in-release]]\n       %s --gen-key KEY.pem | --public-key KEY.pem\n",
+               "[--sign-key KEY.pem [--valid-days N] [--issued UNIX-SECONDS]] [--api ShellApi.dll]\n"
+               "       [--symbols FILE.mdb [--symbols-in-release]]\n"
+               "       %s --gen-key KEY.pem | --public-key KEY.pem\n",
                self, self);
   return 2;
 }
@@ -66,6 +69,8 @@ int main(int argc, char** argv) {
     if (args.count("--symbols")) o.symbols_file = args["--symbols"];
     if (symbolsInRelease && o.symbols_file.empty()) return Usage(argv[0]);
     o.symbols_in_release = symbolsInRelease;
+    if (args.count("--valid-days")) o.valid_seconds = std::stoll(args["--valid-days"]) * 86400;
+    if (args.count("--issued")) o.issued = std::stoll(args["--issued"]);
     const std::string api = args.count("--api") ? args["--api"] : std::string(hotshell::build::kBinaryDir) + "/managed/ShellApi.dll";
     if (auto refused = ModuleRefusal(o.module_file, o.name, api)) {
       std::fprintf(stderr, "pack: refused: %s\n", refused->c_str());
@@ -73,7 +78,10 @@ int main(int argc, char** argv) {
     }
     PackResult r = PackModule(o);
     std::printf("%s\n%s sha256=%s\n", r.version_file.c_str(), r.module_file.c_str(), r.sha256.c_str());
-    if (!r.signature_file.empty()) std::printf("%s\n", r.signature_file.c_str());
+    if (!r.signature.empty()) {
+      std::printf("signed: issued=%lld expires=%lld\n", static_cast<long long>(r.issued),
+                  static_cast<long long>(r.expires));
+    }
     if (!r.symbols_file.empty()) std::printf("%s sha256=%s\n", r.symbols_file.c_str(), r.symbols_sha256.c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pack: %s\n", e.what());

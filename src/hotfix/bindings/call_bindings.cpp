@@ -7,6 +7,7 @@
 #include "hotfix/bindings/http_message_bindings.h"
 #include "hotfix/bindings/native_interface_bindings.h"
 #include "hotfix/bindings/net_bindings.h"
+#include "hotfix/bindings/protobuf_bindings.h"
 #include "hotfix/bindings/timer_bindings.h"
 #include "hotfix/bindings/ui_bindings.h"
 #include "hotfix/bindings/util_bindings.h"
@@ -24,6 +25,7 @@ void RegisterGeneratedCallBindings() {
   BindPathUtils();
   BindSocketClient();
   BindTcpMessages();
+  BindProtobufSerilizer();
   BindTimerManager();
   BindTimeLine();
   BindNetWorkManager();
@@ -35,6 +37,7 @@ void RegisterGeneratedCallBindings() {
   BindTools();
   BindClientVersion();
   BindGlobal();
+  BindJsonFormatter();
   BindClientMessageDisPatcher();
 }
 

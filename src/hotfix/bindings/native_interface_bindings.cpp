@@ -12,20 +12,12 @@
 namespace hotshell {
 namespace {
 
-// One script argument as the host message's value: numbers and booleans keep their kind, any
-// other object gives its text form.
+// One script argument as the host message's value: its own text form in the runtime (what
+// ToString gives: 0.1f is "0.1", true is "True"), so the host reads what script code would
+// print. A null argument stays null, which the message builder refuses.
 ClientFuncArg ToArg(MonoObject* obj) {
   if (obj == nullptr) return nullptr;
-  MonoClass* k = mono_object_get_class(obj);
-  if (k == mono_get_string_class()) return runtime::ToUtf8(reinterpret_cast<MonoString*>(obj));
-  if (k == mono_get_boolean_class()) return *static_cast<MonoBoolean*>(mono_object_unbox(obj)) != 0;
-  if (k == mono_get_int32_class()) return static_cast<int64_t>(*static_cast<int32_t*>(mono_object_unbox(obj)));
-  if (k == mono_get_int64_class()) return *static_cast<int64_t*>(mono_object_unbox(obj));
-  if (k == mono_get_int16_class()) return static_cast<int64_t>(*static_cast<int16_t*>(mono_object_unbox(obj)));
-  if (k == mono_get_byte_class()) return static_cast<int64_t>(*static_cast<uint8_t*>(mono_object_unbox(obj)));
-  if (k == mono_get_uint32_class()) return static_cast<int64_t>(*static_cast<uint32_t*>(mono_object_unbox(obj)));
-  if (k == mono_get_double_class()) return *static_cast<double*>(mono_object_unbox(obj));
-  if (k == mono_get_single_class()) return static_cast<double>(*static_cast<float*>(mono_object_unbox(obj)));
+  if (mono_object_get_class(obj) == mono_get_string_class()) return runtime::ToUtf8(reinterpret_cast<MonoString*>(obj));
   return runtime::TextOf(obj);
 }
 

@@ -33,14 +33,22 @@ struct MessageBox {
   std::shared_ptr<Message> message;
 };
 
-int64_t Box(std::shared_ptr<Message> message) {
+}  // namespace
+
+int64_t BoxScriptMessage(std::shared_ptr<Message> message) {
   return static_cast<int64_t>(reinterpret_cast<intptr_t>(new MessageBox{std::move(message)}));
 }
 
-const std::shared_ptr<Message>& MessageOf(int64_t handle) {
+const std::shared_ptr<Message>& ScriptMessageOf(int64_t handle) {
   if (handle == 0) throw std::invalid_argument("the message object has been released");
   return reinterpret_cast<MessageBox*>(static_cast<intptr_t>(handle))->message;
 }
+
+namespace {
+
+int64_t Box(std::shared_ptr<Message> message) { return BoxScriptMessage(std::move(message)); }
+
+const std::shared_ptr<Message>& MessageOf(int64_t handle) { return ScriptMessageOf(handle); }
 
 const FieldDescriptor& FieldOf(const Message& message, int32_t number) {
   const FieldDescriptor* field = message.GetDescriptor()->FindFieldByNumber(number);

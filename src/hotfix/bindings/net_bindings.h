@@ -11,7 +11,10 @@
 // the root component's per-frame guard.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+
+#include <google/protobuf/message.h>
 
 #include <mono/metadata/object.h>
 
@@ -25,6 +28,12 @@ namespace hotshell {
 
 void BindSocketClient();
 void BindTcpMessages();
+
+// The native message behind a script message object's handle; throws std::invalid_argument for
+// a released one (handle 0).
+const std::shared_ptr<google::protobuf::Message>& ScriptMessageOf(int64_t handle);
+// A new handle for a script message object that holds `message`.
+int64_t BoxScriptMessage(std::shared_ptr<google::protobuf::Message> message);
 
 // A new script TcpMessage for `message`: the id and, for a body, a new object of its class.
 MonoObject* NewScriptTcpMessage(runtime::ScriptDomain& domain, const TcpMessage& message);

@@ -11,5 +11,6 @@ void BindStringUtils();
 void BindTools();
 void BindClientVersion();
 void BindGlobal();
+void BindJsonFormatter();
 
 }  // namespace hotshell

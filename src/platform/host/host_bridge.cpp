@@ -67,6 +67,20 @@ bool HostBridge::DeliverToObject(const std::string& objectName, const std::strin
   return true;
 }
 
+bool HostBridge::DeliverApplicationPause(bool paused) {
+  engine::Engine* engine = engine::Engine::Current();
+  if (engine == nullptr) return false;
+  engine->PostApplicationPause(paused);
+  return true;
+}
+
+bool HostBridge::DeliverApplicationFocus(bool focused) {
+  engine::Engine* engine = engine::Engine::Current();
+  if (engine == nullptr) return false;
+  engine->PostApplicationFocus(focused);
+  return true;
+}
+
 void HostBridge::SetReceiverObjectName(std::string name) {
   std::lock_guard lock(State().mutex);
   State().receiver = std::move(name);

@@ -43,6 +43,11 @@ class HostBridge {
   static bool DeliverToObject(const std::string& objectName, const std::string& method,
                               const std::string& message);
 
+  // The host's activity paused / resumed, or gained / lost the focus: the current engine raises
+  // OnApplicationPause / OnApplicationFocus in its next frame. False when no engine runs.
+  static bool DeliverApplicationPause(bool paused);
+  static bool DeliverApplicationFocus(bool focused);
+
   static void SetReceiverObjectName(std::string name);
   static std::string ReceiverObjectName();
 

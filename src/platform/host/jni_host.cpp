@@ -143,6 +143,19 @@ void JNICALL NativeSendMessageToShell(JNIEnv* env, jclass, jstring object, jstri
   }
 }
 
+// The native side of HostActivity.sendApplicationState (0 pause, 1 focus).
+void JNICALL NativeSendApplicationState(JNIEnv*, jclass, jint state, jboolean on) {
+  try {
+    if (state == 0) {
+      HostBridge::DeliverApplicationPause(on != JNI_FALSE);
+    } else if (state == 1) {
+      HostBridge::DeliverApplicationFocus(on != JNI_FALSE);
+    }
+  } catch (...) {
+    // Dropped, as a message would be.
+  }
+}
+
 // Finds the class and makes sure its native method is registered (once per class object load).
 Local<jclass> FindActivityClass(JNIEnv* env, const std::string& name) {
   Local<jclass> cls(env, env->FindClass(name.c_str()));
@@ -155,9 +168,12 @@ Local<jclass> FindActivityClass(JNIEnv* env, const std::string& name) {
         {const_cast<char*>("sendMessageToShell"),
          const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
          reinterpret_cast<void*>(&NativeSendMessageToShell)},
+        {const_cast<char*>("sendApplicationState"), const_cast<char*>("(IZ)V"),
+         reinterpret_cast<void*>(&NativeSendApplicationState)},
     };
-    if (env->RegisterNatives(cls.get(), methods, 1) != JNI_OK) {
-      env->ExceptionClear();  // a host class without the native method can still be called
+    // One at a time: a host class without one of the native methods can still be called.
+    for (JNINativeMethod& method : methods) {
+      if (env->RegisterNatives(cls.get(), &method, 1) != JNI_OK) env->ExceptionClear();
     }
     registered.push_back(name);
   }
@@ -299,6 +315,22 @@ std::vector<std::string> JniHost::ActivityReceived() {
 
 void JniHost::ActivitySendToShell(const std::string& objectName, const std::string& message) {
   CallActivityWithTwoStrings(activity_class_, "sendToShell", objectName, message);
+}
+
+void JniHost::ActivityLifecycle(ActivityEvent event) {
+  JNIEnv* env = Env();
+  Local<jclass> cls = FindActivityClass(env, activity_class_);
+  Local<jobject> instance = RunningInstance(env, cls.get(), activity_class_);
+  const bool focus = event == ActivityEvent::kFocusGained || event == ActivityEvent::kFocusLost;
+  const char* name = focus ? "onWindowFocusChanged" : event == ActivityEvent::kPause ? "onPause" : "onResume";
+  jmethodID m = env->GetMethodID(cls.get(), name, focus ? "(Z)V" : "()V");
+  ThrowIfJavaFailed(env, std::string("host activity method ") + name + " not found");
+  if (focus) {
+    env->CallVoidMethod(instance.get(), m, static_cast<jboolean>(event == ActivityEvent::kFocusGained));
+  } else {
+    env->CallVoidMethod(instance.get(), m);
+  }
+  ThrowIfJavaFailed(env, name);
 }
 
 }  // namespace hotshell::host

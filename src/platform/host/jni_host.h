@@ -7,7 +7,9 @@
 // (nothing sent); a missing class, field or method, or a Java exception, throws HostError with
 // the Java error's text. The host activity class gets the native method
 // sendMessageToShell(String objectName, String methodName, String message), which queues the
-// message through HostBridge::DeliverToObject.
+// message through HostBridge::DeliverToObject, and sendApplicationState(int state, boolean on),
+// through which the activity's onPause / onResume / onWindowFocusChanged raise the engine's
+// application pause and focus (HostBridge::DeliverApplicationPause / Focus).
 // The Activity* calls drive the host activity class the build compiles (HostActivity.java): the
 // player and tests use them to start the activity, set its answers and make it send messages.
 // Thread: any thread may call (it is attached to the VM on first use); calls block until Java returns.
@@ -44,6 +46,9 @@ class JniHost final : public HostBackend {
   std::vector<std::string> ActivityReceived();
   // The activity sends `message` to the shell's object `objectName` ("ClientCallBack").
   void ActivitySendToShell(const std::string& objectName, const std::string& message);
+  // The system calls the activity's lifecycle method for `event` (as a device does).
+  enum class ActivityEvent { kPause, kResume, kFocusGained, kFocusLost };
+  void ActivityLifecycle(ActivityEvent event);
 
  private:
   std::string activity_class_;

@@ -68,6 +68,7 @@ struct HttpClient::Transfer {
   bool done = false;
   CURLcode result = CURLE_OK;
   bool stalled = false;
+  bool too_large = false;  // the body passed the request's bound
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
@@ -96,6 +97,11 @@ struct HttpClient::Transfer {
     auto* t = static_cast<Transfer*>(user);
     size_t len = size * n;
     t->last_activity = SteadyClock::now();
+    const int64_t max = t->request->MaxBodyBytes();
+    if (max > 0 && t->received + static_cast<int64_t>(len) > max) {
+      t->too_large = true;
+      return 0;  // ends the transfer with a write error
+    }
     size_t frag = t->request->StreamFragmentSize();
     if (frag == 0) {
       t->response.data_.insert(t->response.data_.end(), data, data + len);
@@ -221,6 +227,13 @@ void HttpClient::Send(const std::shared_ptr<HttpRequest>& request) {
   if (request->Timeout().count() > 0) {
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request->Timeout().count()));
   }
+  if (request->MaxBodyBytes() > 0) {
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request->MaxBodyBytes()));
+  }
+  if (request->LowSpeedBytesPerSecond() > 0 && request->LowSpeedWindow().count() > 0) {
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(request->LowSpeedBytesPerSecond()));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request->LowSpeedWindow().count()));
+  }
 
   switch (method) {
     case HttpMethod::Get: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
@@ -304,6 +317,9 @@ void HttpClient::Finish(Transfer& t, int curl_result) {
   } else if (t.stalled) {
     r.state_ = HttpRequestState::TimedOut;
     r.error_text_ = "no data received within the stall time-out";
+  } else if (t.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+    r.state_ = HttpRequestState::Error;
+    r.error_text_ = "the body is longer than " + std::to_string(r.MaxBodyBytes()) + " bytes";
   } else {
     curl_off_t connect_us = 0;
     curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connect_us);

@@ -105,6 +105,20 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   std::chrono::milliseconds Timeout() const { return timeout_; }
   std::chrono::milliseconds StallTimeout() const { return stall_timeout_; }
 
+  // Largest body accepted, in bytes; 0 means no bound. A longer body (declared by
+  // Content-Length or received) ends the exchange in State() Error with nothing beyond the bound
+  // handed over.
+  void SetMaxBodyBytes(int64_t bytes) { max_body_bytes_ = bytes; }
+  int64_t MaxBodyBytes() const { return max_body_bytes_; }
+  // A transfer that moves fewer than `bytes_per_second` on average over `window` ends as
+  // TimedOut (a trickling server); 0 means no such limit.
+  void SetLowSpeedLimit(int64_t bytes_per_second, std::chrono::seconds window) {
+    low_speed_bytes_ = bytes_per_second;
+    low_speed_window_ = window;
+  }
+  int64_t LowSpeedBytesPerSecond() const { return low_speed_bytes_; }
+  std::chrono::seconds LowSpeedWindow() const { return low_speed_window_; }
+
   // CA bundle file used instead of the system store (tests with their own certificate).
   void SetCaFile(std::string path) { ca_file_ = std::move(path); }
   const std::string& CaFile() const { return ca_file_; }
@@ -147,6 +161,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   std::chrono::milliseconds connect_timeout_{20000};
   std::chrono::milliseconds timeout_{0};
   std::chrono::milliseconds stall_timeout_{30000};
+  int64_t max_body_bytes_ = 0;
+  int64_t low_speed_bytes_ = 0;
+  std::chrono::seconds low_speed_window_{0};
   std::string ca_file_;
   std::string tag_;
   OnRequestFinished on_finished_;

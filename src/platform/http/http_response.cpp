@@ -1,5 +1,6 @@
 #include "platform/http/http_response.h"
 
+#include <curl/curl.h>
 #include <strings.h>
 
 namespace hotshell::http {
@@ -9,6 +10,22 @@ std::optional<std::string> HttpResponse::GetFirstHeaderValue(std::string_view na
     if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0) return value;
   }
   return std::nullopt;
+}
+
+}  // namespace hotshell::http
+
+namespace hotshell::http {
+
+std::string HttpResponse::StrongValidator() const {
+  if (const auto etag = GetFirstHeaderValue("ETag")) {
+    return (!etag->empty() && !etag->starts_with("W/")) ? *etag : std::string();
+  }
+  const auto modified = GetFirstHeaderValue("Last-Modified");
+  const auto date = GetFirstHeaderValue("Date");
+  if (!modified || !date) return "";
+  const time_t m = curl_getdate(modified->c_str(), nullptr);
+  const time_t d = curl_getdate(date->c_str(), nullptr);
+  return (m >= 0 && d >= 0 && d - m >= 1) ? *modified : std::string();
 }
 
 }  // namespace hotshell::http

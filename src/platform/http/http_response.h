@@ -26,6 +26,11 @@ class HttpResponse {
 
   // First value of a header, by case-insensitive name; nullopt when absent.
   std::optional<std::string> GetFirstHeaderValue(std::string_view name) const;
+  // The validator a later ranged request may send as If-Range: a strong ETag; with no ETag at
+  // all, Last-Modified when it is a strong validator (the answer's Date at least one second
+  // later); "" otherwise (a weak ETag, no validator). Without one a stored part cannot be
+  // continued safely.
+  std::string StrongValidator() const;
   // Every (name, value) pair in arrival order, names as the server sent them.
   const std::vector<std::pair<std::string, std::string>>& Headers() const { return headers_; }
 

@@ -1,5 +1,6 @@
 #include "platform/runtime/internal_call.h"
 
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -32,6 +33,11 @@ void Raise(ScriptErrorKind kind, const char* message) {
   mono_runtime_set_pending_exception(exc, 1);
 }
 
+std::set<std::string>& Registered() {
+  static auto* names = new std::set<std::string>();  // main thread only, see the header
+  return *names;
+}
+
 }  // namespace
 
 std::string ScriptFacingKind(const std::exception& e) {
@@ -51,7 +57,14 @@ std::string ScriptFacingText(const std::exception& e) {
 }
 
 void RegisterInternalCalls(std::initializer_list<InternalCall> calls) {
-  for (const InternalCall& c : calls) mono_add_internal_call(c.name, c.entry);
+  for (const InternalCall& c : calls) {
+    mono_add_internal_call(c.name, c.entry);
+    Registered().insert(c.name);
+  }
+}
+
+std::vector<std::string> RegisteredInternalCallNames() {
+  return std::vector<std::string>(Registered().begin(), Registered().end());
 }
 
 void RaiseCurrentExceptionInScript() noexcept {

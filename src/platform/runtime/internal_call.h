@@ -31,6 +31,8 @@
 
 #include <exception>
 #include <initializer_list>
+#include <string>
+#include <vector>
 #include <type_traits>
 
 namespace hotshell::runtime {
@@ -41,6 +43,10 @@ struct InternalCall {
 };
 
 void RegisterInternalCalls(std::initializer_list<InternalCall> calls);
+
+// Every name registered so far in this process, sorted, each once (the check that keeps the
+// managed externs and the native tables in step reads it).
+std::vector<std::string> RegisteredInternalCallNames();
 
 // Raises the exception currently being handled (call from a catch block) as a pending managed
 // exception of the calling script code.

@@ -8,24 +8,30 @@
 #include "platform/runtime/method_thunk.h"
 #include "platform/runtime/script_domain.h"
 #include "platform/runtime/script_error.h"
+#include "platform/runtime/utf_text.h"
 
 namespace hotshell::runtime {
 
 std::string ToUtf8(MonoString* s) {
-  if (s == nullptr) return {};
-  MonoError error;
-  char* utf8 = mono_string_to_utf8_checked(s, &error);
-  if (!mono_error_ok(&error)) {
-    mono_error_cleanup(&error);
-    return {};
-  }
-  std::string out(utf8);
-  mono_free(utf8);
+  std::string out;
+  if (s == nullptr) return out;
+  AppendUtf8(reinterpret_cast<const char16_t*>(mono_string_chars(s)), static_cast<size_t>(mono_string_length(s)), out);
   return out;
 }
 
 MonoString* NewString(std::string_view utf8) {
-  return mono_string_new_len(mono_domain_get(), utf8.data(), static_cast<unsigned>(utf8.size()));
+  // Plain ASCII (most log and protocol text) needs no decoding of its own.
+  bool ascii = true;
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\0') {
+      ascii = false;
+      break;
+    }
+  }
+  if (ascii) return mono_string_new_len(mono_domain_get(), utf8.data(), static_cast<unsigned>(utf8.size()));
+  std::u16string units = Utf16Of(utf8);
+  return mono_string_new_utf16(mono_domain_get(), reinterpret_cast<const mono_unichar2*>(units.data()),
+                               static_cast<int32_t>(units.size()));
 }
 
 std::vector<uint8_t> ToBytes(MonoArray* array) {

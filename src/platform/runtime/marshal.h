@@ -35,9 +35,11 @@
 
 namespace hotshell::runtime {
 
-// UTF-16 managed string to UTF-8; null gives "".
+// UTF-16 managed string to UTF-8, whole (U+0000 kept, an unpaired surrogate as U+FFFD); null
+// gives "".
 std::string ToUtf8(MonoString* s);
-// New managed string in the current domain.
+// New managed string in the current domain; never null: bytes that are not UTF-8 read as U+FFFD
+// (see utf_text.h).
 MonoString* NewString(std::string_view utf8);
 // byte[] to bytes; null gives an empty vector.
 std::vector<uint8_t> ToBytes(MonoArray* array);

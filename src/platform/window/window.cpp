@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/engine/input_event.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/event_system.h"
@@ -121,9 +122,21 @@ void Window::ScreenshotAtFrame(int64_t frame, std::string png_path) {
 }
 
 void Window::PumpEvents() {
-  Input& input = engine_.input();
-  const float h = static_cast<float>(height());
+  // Canvas pixels are the renderer's output pixels (origin bottom-left); SDL reports mouse
+  // positions in window coordinates (origin top-left), which differ on a scaled display.
+  int window_w = 0, window_h = 0;
+  SDL_GetWindowSize(window_, &window_w, &window_h);
   const float w = static_cast<float>(width());
+  const float h = static_cast<float>(height());
+  const float sx = window_w > 0 ? w / static_cast<float>(window_w) : 1.0f;
+  const float sy = window_h > 0 ? h / static_cast<float>(window_h) : 1.0f;
+  auto canvas = [&](int x, int y) { return Vector2(static_cast<float>(x) * sx, h - static_cast<float>(y) * sy); };
+  auto deliver = [](InputEvent::Kind kind, Vector2 position = {}) {
+    InputEvent event;
+    event.kind = kind;
+    event.position = position;
+    return event;
+  };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -131,33 +144,64 @@ void Window::PumpEvents() {
         engine_.RequestQuit();
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          engine_.screen().SetSize(e.window.data1, e.window.data2);
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            engine_.screen().SetSize(e.window.data1, e.window.data2);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_FOCUS_LOST: {
+            const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            if (focused != focused_) {
+              focused_ = focused;
+              DeliverInputEvent(engine_, deliver(focused ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost));
+            }
+            break;
+          }
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN: {
+            // A minimised or hidden window pauses the application; restoring it resumes it.
+            const bool paused = e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN;
+            if (paused != paused_) {
+              paused_ = paused;
+              DeliverInputEvent(engine_, deliver(paused ? InputEvent::Kind::Pause : InputEvent::Kind::Resume));
+            }
+            break;
+          }
+          default:
+            break;
         }
         break;
       case SDL_MOUSEMOTION:
-        input.InjectMouseMove({static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y)});
+        DeliverInputEvent(engine_, deliver(InputEvent::Kind::MouseMove, canvas(e.motion.x, e.motion.y)));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const int b = MouseButtonIndex(e.button.button);
         if (b < 0) break;
-        input.InjectMouseMove({static_cast<float>(e.button.x), h - static_cast<float>(e.button.y)});
-        input.InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+        InputEvent event = deliver(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp,
+                                   canvas(e.button.x, e.button.y));
+        event.button = b;
+        DeliverInputEvent(engine_, event);
         break;
       }
-      case SDL_MOUSEWHEEL:
-        input.InjectScroll({static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
+      case SDL_MOUSEWHEEL: {
+        InputEvent event = deliver(InputEvent::Kind::Wheel);
+        event.delta = {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)};
+        DeliverInputEvent(engine_, event);
         break;
+      }
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                                 : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                          : TouchPhase::Moved;
-        // Finger ids are 64-bit; the engine's are small ints: fold them.
-        const int finger = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
-        input.InjectTouch(finger, {e.tfinger.x * w, h - e.tfinger.y * h}, phase);
+        const InputEvent::Kind kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::TouchDown
+                                      : e.type == SDL_FINGERUP ? InputEvent::Kind::TouchUp
+                                                               : InputEvent::Kind::TouchMove;
+        // Touch positions are fractions of the window; finger ids are 64-bit, the engine's small ints.
+        InputEvent event = deliver(kind, {e.tfinger.x * w, h - e.tfinger.y * h});
+        event.finger = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
+        DeliverInputEvent(engine_, event);
         break;
       }
       case SDL_KEYDOWN:

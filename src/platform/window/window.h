@@ -1,5 +1,8 @@
 // Window: window mode. Opens an SDL2 window with a software SDL_Renderer, feeds its mouse,
-// wheel, touch and keyboard events to the engine's Input (y flipped so screen y grows upward),
+// wheel and touch events to the engine through DeliverInputEvent (in canvas pixels: renderer
+// pixels with y growing upward), raises the application focus from the window's keyboard focus
+// and the application pause from minimising / hiding (resume on restore), sends Return to the
+// selected UI object,
 // and draws every frame: the UI meshes of every canvas (in canvas order, graphics in hierarchy
 // order, tinted by their colour fades, textured with their main textures) and then the frame's
 // immediate GUI through Dear ImGui's SDL_Renderer backend. Graphics inside scroll views are
@@ -79,6 +82,8 @@ class Window {
   int64_t screenshot_frame_ = -1;
   std::string screenshot_path_;
   bool screenshot_written_ = false;
+  bool focused_ = false;  // the last focus and pause the window reported (each raised on change)
+  bool paused_ = false;
 };
 
 }  // namespace hotshell::engine

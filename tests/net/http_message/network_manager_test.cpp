@@ -15,6 +15,7 @@
 #include "platform/host/desktop_host.h"
 #include "platform/host/host_bridge.h"
 #include "platform/http/http_client.h"
+#include "shell/method_manager.h"
 
 namespace hotshell {
 namespace {
@@ -123,6 +124,25 @@ TEST_F(NetWorkManagerTest, HandlerFailuresAreReportedThroughTheErrorReport) {
   const Outcome out = SendTyped(manager_.CreateMessagePak("Echo.Throws", server_.BaseUrl()));
   EXPECT_FALSE(out.Ended()) << "neither callback runs";
   EXPECT_EQ(reports_, std::vector<std::string>{"network error! msg type is Echo.Throws"});
+}
+
+TEST_F(NetWorkManagerTest, TheModuleHostReportsHandlerFailuresToTheHost) {
+  MethodManager methods;
+  methods.SetAppDomain(domain_);
+  NetWorkManager* owned = methods.GetNetWrokManager();
+  ASSERT_NE(owned, nullptr);
+  owned->Init(domain_, "fixture");
+  bool ended = false;
+  owned->SendMessage(owned->CreateMessagePak("Echo.Throws", server_.BaseUrl()), HttpMethod::Post, false,
+                     [&](bool) { ended = true; }, [&] { ended = true; });
+  client_.RunUntil([&] { return ended || client_.InFlight() == 0; }, kLimit);
+  bool reported = false;
+  for (const auto& m : host_->Calls()) {
+    reported |= m.starts_with("unity://method/OnUnityError?methodName==") &&
+                m.ends_with("&&error==network error! msg type is Echo.Throws");
+  }
+  EXPECT_TRUE(reported);
+  owned->Clear();
 }
 
 TEST_F(NetWorkManagerTest, AnswersThatDoNotDecodeCallTheFailureCallback) {

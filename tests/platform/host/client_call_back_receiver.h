@@ -10,8 +10,12 @@
 
 namespace hotshell::host::testing {
 
+// Also records the application pause and focus events, as "pause 1", "focus 0" ...
 struct ClientCallBackReceiver : engine::Component {
   std::vector<std::string> got;
+  std::vector<std::string> application;
+  void OnApplicationPause(bool paused) override { application.push_back(paused ? "pause 1" : "pause 0"); }
+  void OnApplicationFocus(bool focused) override { application.push_back(focused ? "focus 1" : "focus 0"); }
   bool ReceiveMessage(std::string_view method, const std::string& arg) override {
     if (method != "ClientCallBack") return false;
     got.push_back(arg);

@@ -69,6 +69,17 @@ TEST_F(JniHostTest, ActivityMessagesReachTheShellThroughTheNativeMethod) {
   EXPECT_EQ(receiver->got, (std::vector<std::string>{R"({"funName":"ForceInit","methodName":"m"})"}));
 }
 
+TEST_F(JniHostTest, ActivityLifecycleRaisesTheApplicationPauseAndFocusInOrder) {
+  engine::Engine engine(std::make_shared<engine::ManualClock>());
+  auto* receiver = engine.CreateObject("Receiver")->AddComponent<Receiver>();
+  engine.Tick();  // started
+  using E = JniHost::ActivityEvent;
+  for (E event : {E::kFocusLost, E::kPause, E::kResume, E::kFocusGained}) host_.ActivityLifecycle(event);
+  EXPECT_TRUE(receiver->application.empty()) << "raised in the next frame, not on the Java thread";
+  engine.Tick();
+  EXPECT_EQ(receiver->application, (std::vector<std::string>{"focus 0", "pause 1", "pause 0", "focus 1"}));
+}
+
 TEST_F(JniHostTest, WorksFromAnotherThread) {
   host_.SetActivityAnswer("F", "ok");
   std::optional<std::string> answer;

@@ -13,6 +13,9 @@
 #include "ui/circle_image.h"
 #include "ui/radus_image.h"
 #include "ui/show_log.h"
+#include "ui/ui_button_extension.h"
+
+#include <SDL.h>
 
 namespace hotshell {
 namespace {
@@ -144,6 +147,79 @@ TEST(WindowTest, EveryWindowOfTheProcessDrawsTheConsoleText) {
         << "window " << n;
     std::filesystem::remove(path);
   }
+}
+
+// SDL events as the window system delivers them (pushed onto SDL's queue, read by the window's
+// pump): pointer events reach a button through the UI event system at canvas positions (window y
+// flipped), window events raise the application focus and pause, each once per change.
+TEST(WindowTest, SdlPointerAndWindowEventsReachTheWidgetsAndTheApplicationHooks) {
+  testing::VirtualDisplay display;
+  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+
+  struct Recorder : engine::Component {
+    std::vector<std::string> seen;
+    void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+    void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+  };
+  UiWorld world(1280, 720);
+  auto* button = world.Box("Button", {200, 100}, {120, 60})->AddComponent<UIButtonExtension>();
+  int clicks = 0, long_clicks = 0;
+  button->onClick().AddListener([&] { ++clicks; });
+  button->onLongClick().AddListener([&] { ++long_clicks; });
+  auto* recorder = world.engine.CreateObject("Recorder")->AddComponent<Recorder>();
+  engine::Window window(world.engine);
+  auto window_event = [&](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  };
+  // The button's centre is (200, 100) on the canvas: (200, 620) in window coordinates.
+  auto pointer = [&](bool mouse, bool down) {
+    SDL_Event e{};
+    if (mouse) {
+      e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = 200;
+      e.button.y = 620;
+    } else {
+      e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+      e.tfinger.fingerId = 7;
+      e.tfinger.x = 200.0f / 1280;
+      e.tfinger.y = 620.0f / 720;
+    }
+    SDL_PushEvent(&e);
+  };
+  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  world.Frames(3);  // whatever the display reported at start is taken too
+
+  struct Case {
+    bool mouse;
+    int heldFrames;  // 64 per second
+    bool repeat;
+    int longClicks;
+  } cases[] = {{true, 20, false, 0}, {true, 110, false, 1}, {false, 64, false, 0}, {false, 256, true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mouse ? "mouse" : "touch") + " held " + std::to_string(c.heldFrames));
+    clicks = long_clicks = 0;
+    button->onLongContinue = c.repeat;
+    pointer(c.mouse, true);
+    world.Frames(c.heldFrames);
+    pointer(c.mouse, false);
+    world.Frames(3);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(long_clicks, c.longClicks);
+  }
+
+  recorder->seen.clear();
+  for (Uint8 what : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED,
+                     SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    window_event(what);
+    world.Frames(2);
+  }
+  EXPECT_EQ(recorder->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
 }
 
 TEST(WindowTest, WithoutADisplayTheWindowFailsCleanly) {

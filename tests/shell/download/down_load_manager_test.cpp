@@ -314,14 +314,22 @@ TEST_F(DownLoadManagerTest, AnswersThatDoNotFitTheStoredPartNeverSplice) {
     }
     ExpectNoFilesLeft();
   }
-  // Without validators the server cannot tell a change: the total and 416 checks catch it.
-  faults_.SetSendValidators(false);
+  // Without a strong validator the server cannot tell a change, not even one of the same length:
+  // the stored part is never continued and the file is fetched whole, in one request.
+  const Bytes sameLength = RandomBytes(file_.size(), 77);
   struct Unvalidated {
     const char* name;
+    tools::Validators validators;
     const Bytes* replacement;
-  } unvalidated[] = {{"longer file: total differs", &changed}, {"shorter file: 416", &shorter}};
+  } unvalidated[] = {
+      {"no validator, same length", tools::Validators::kNone, &sameLength},
+      {"weak ETag, same length", tools::Validators::kWeak, &sameLength},
+      {"no validator, longer file", tools::Validators::kNone, &changed},
+      {"weak ETag, file unchanged", tools::Validators::kWeak, &file_},
+  };
   for (const auto& c : unvalidated) {
     SCOPED_TRACE(c.name);
+    faults_.SetValidators(c.validators);
     faults_.Put("/m/f.bin", file_);
     ASSERT_EQ(InterruptedAttempt(kCut), kCut);
     const std::string total = ReadText(Tmp("TottleLen"));
@@ -330,8 +338,9 @@ TEST_F(DownLoadManagerTest, AnswersThatDoNotFitTheStoredPartNeverSplice) {
     faults_.ClearRequests();
     Outcome out = Download(Url(), true);
     EXPECT_EQ(out.bytes, *c.replacement);
-    ASSERT_EQ(faults_.Requests().size(), 2u);
-    EXPECT_EQ(faults_.Requests()[1].range, "");
+    ASSERT_EQ(faults_.Requests().size(), 1u);
+    EXPECT_EQ(faults_.Requests()[0].range, "");
+    ExpectNoFilesLeft();
   }
 }
 

@@ -1,7 +1,6 @@
 #include "shell/game_prepare.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "../nginx_server.h"
 #include "content-server/content_server.h"
+#include "fault-server/fault_server.h"
 #include "hotfix/bindings/call_bindings.h"
 #include "shell/method_manager.h"
 #include "platform/engine/app_paths.h"
@@ -22,7 +22,11 @@
 #include "platform/host/host_bridge.h"
 #include "platform/http/http_client.h"
 #include "shell/client_message_dis_patcher.h"
+#include "shell/down_load_manager.h"
+#include "pack/content_pack.h"
 #include "shell/single_manager.h"
+#include "util/temp_dir.h"
+#include "util/write_fault.h"
 
 namespace hotshell {
 namespace {
@@ -51,35 +55,6 @@ std::string VersionFile(const std::string& version, const std::string& extra = "
   return "<methods><version methodVersion=\"" + version + "\"" + extra + "/></methods>";
 }
 
-// Ed25519 key pair standing in for the publisher's signing key.
-struct SigningKey {
-  SigningKey() {
-    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-    EVP_PKEY_keygen_init(ctx);
-    EVP_PKEY_keygen(ctx, &key);
-    EVP_PKEY_CTX_free(ctx);
-  }
-  ~SigningKey() { EVP_PKEY_free(key); }
-  std::string PublicHex() const {
-    uint8_t pub[32];
-    size_t len = sizeof(pub);
-    EVP_PKEY_get_raw_public_key(key, pub, &len);
-    std::string hex;
-    for (uint8_t b : pub) hex += "0123456789abcdef"[b >> 4], hex += "0123456789abcdef"[b & 15];
-    return hex;
-  }
-  Bytes Sign(const Bytes& data) const {
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    Bytes sig(64);
-    size_t len = sig.size();
-    EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key);
-    EVP_DigestSign(ctx, sig.data(), &len, data.data(), data.size());
-    EVP_MD_CTX_free(ctx);
-    return sig;
-  }
-  EVP_PKEY* key = nullptr;
-};
-
 // The whole first scene on a manual clock: dispatcher, GamePrepare, the desktop host, a content
 // server on loopback and the real script runtime behind MethodManager.
 class GamePrepareTest : public ::testing::Test {
@@ -91,9 +66,7 @@ class GamePrepareTest : public ::testing::Test {
     data_ = root_ / "data";
     content_ = root_ / "content";
     fs::create_directories(content_);
-    WriteText(root_ / "assets" / "Config" / "game.xml",
-              std::string("<game><methods><m name=\"") + kModule + "\" version=\"" + kClient +
-                  "\"/><m name=\"other\" version=\"1.0\"/></methods></game>");
+    WriteGameConfig(kClient);
     engine::AppPaths::SetPersistentDataPath(data_.string());
     engine::AppPaths::SetStreamingAssetsPath((root_ / "assets").string());
     SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
@@ -103,6 +76,15 @@ class GamePrepareTest : public ::testing::Test {
 
     server_ = std::make_unique<tools::ContentServer>(content_);
     server_->Start();
+    StartShell();
+  }
+  void WriteGameConfig(const std::string& client) {
+    WriteText(root_ / "assets" / "Config" / "game.xml",
+              std::string("<game><methods><m name=\"") + kModule + "\" version=\"" + client +
+                  "\"/><m name=\"other\" version=\"1.0\"/></methods></game>");
+  }
+  // A player run over the data directory: host, engine, HTTP client and the first scene's setup.
+  void StartShell() {
     host_ = std::make_shared<host::DesktopHost>();
     host_->SetAnswer("GetResourceUrl", server_->BaseUrl());
     host::HostBridge::SetBackend(host_);
@@ -114,6 +96,7 @@ class GamePrepareTest : public ::testing::Test {
       e.CreateObject("ClientMessageDisPatcher")->AddComponent<ClientMessageDisPatcher>();
       prepare_ = e.CreateObject("GamePrepare")->AddComponent<GamePrepare>();
       if (verifier_) prepare_->SetModuleVerifier(*verifier_);
+      if (limits_) prepare_->SetDownloadLimits(limits_->first, limits_->second);
     });
     engine_->scenes().Register("Start", [](engine::Engine& e) { e.CreateObject("StartMarker"); });
     // The first scene once more, under the dispatcher that survived the first update.
@@ -121,25 +104,49 @@ class GamePrepareTest : public ::testing::Test {
       prepare_ = e.CreateObject("GamePrepare")->AddComponent<GamePrepare>();
     });
   }
-  void TearDown() override {
+  void StopShell() {
     if (auto* methods = MethodManager::Singleton()) methods->Clear();
     engine_->Shutdown();
     prepare_ = nullptr;
     client_.reset();
     engine_.reset();
     host::HostBridge::SetBackend(nullptr);
+  }
+  // The process ends and a new one starts on the same files.
+  void Restart() {
+    StopShell();
+    StartShell();
+  }
+  void TearDown() override {
+    WriteFaults::SetHookForTesting(nullptr);
+    StopShell();
     server_.reset();
     fs::remove_all(root_);
   }
 
   fs::path ServerDir() const { return content_ / kModule / kClient / "method" / "Android"; }
   fs::path ArchiveDir() const { return data_ / "archive" / kClient / kModule / "method"; }
-  void Publish(const std::string& version, const Bytes& module, const std::string& extra = "") {
-    WriteText(ServerDir() / "methodversion.xml", VersionFile(version, extra));
-    if (!module.empty()) WriteBytes(ServerDir() / version / "upd.bytes", module);
+  static ModuleClaim Claim(const std::string& version, const Bytes& module) {
+    ModuleClaim c;
+    c.name = kModule;
+    c.client = kClient;
+    c.version = version;
+    c.sha256 = UpdateModuleVerifier::Sha256Hex(module);
+    c.size = static_cast<int64_t>(module.size());
+    return c;
   }
+  // The server's version file names `version` with the digest and size of `module`, as the pack
+  // tool writes it; the module is put on the server unless it is empty.
+  void Publish(const std::string& version, const Bytes& module) { Publish(Claim(version, module), module); }
+  void Publish(const ModuleClaim& claim, const Bytes& module) {
+    WriteText(ServerDir() / "methodversion.xml", tools::VersionFileText(claim));
+    if (!module.empty()) WriteBytes(ServerDir() / claim.version / "upd.bytes", module);
+  }
+  // A module stored by an earlier build: the version file (with the module's digest) and the
+  // module file, no record.
   void Store(const std::string& version, const Bytes* module) {
-    WriteText(ArchiveDir() / "methodversion.xml", VersionFile(version));
+    WriteText(ArchiveDir() / "methodversion.xml",
+              VersionFile(version, module ? " sha256=\"" + UpdateModuleVerifier::Sha256Hex(*module) + "\"" : ""));
     if (module) WriteBytes(ArchiveDir() / version / "upd.bytes", *module);
   }
   std::string ModuleUrl(const std::string& version) const {
@@ -199,11 +206,12 @@ class GamePrepareTest : public ::testing::Test {
   std::unique_ptr<http::HttpClient> client_;
   GamePrepare* prepare_ = nullptr;
   std::optional<UpdateModuleVerifier> verifier_;
+  std::optional<std::pair<DownLoadManager::Limits, DownLoadManager::Limits>> limits_;
 };
 
 TEST_F(GamePrepareTest, FirstRunDownloadsStoresAndStartsTheModule) {
   fs::create_directories(data_ / "HTTPCache" / "old");
-  Publish("1", modules_[1], " sha256=\"" + UpdateModuleVerifier::Sha256Hex(modules_[1]) + "\"");
+  Publish("1", modules_[1]);
   ForceInitModule();
   ASSERT_TRUE(Started()) << ::testing::PrintToString(host_->Calls());
   EXPECT_EQ(LoadedVersion(), "1");
@@ -233,11 +241,12 @@ TEST_F(GamePrepareTest, NewVersionKeepsTheOldModuleFile) {
   EXPECT_EQ(LoadedVersion(), "2");
   EXPECT_EQ(ReadBytes(ArchiveDir() / "1" / "upd.bytes"), modules_[1]);
   EXPECT_EQ(ReadBytes(ArchiveDir() / "2" / "upd.bytes"), modules_[2]);
-  EXPECT_EQ(ReadText(ArchiveDir() / "methodversion.xml"), VersionFile("2"));
+  EXPECT_EQ(ReadText(ArchiveDir() / "methodversion.xml"), tools::VersionFileText(Claim("2", modules_[2])));
 }
 
 // The server names the stored version: the module is fetched again only when the server's
-// SHA-256 for it differs from the one stored with it (the version was published again).
+// SHA-256 for it differs from the one stored with it (the version was published again). A
+// server version file without a digest is refused, and the stored module starts.
 struct SameVersionCase {
   const char* name;
   int storedSha, servedSha;  // module whose digest the version file carries; 0: no digest
@@ -254,7 +263,8 @@ TEST_P(SameVersionTest, FetchedAgainOnlyWhenItsDigestChanged) {
   };
   WriteText(ArchiveDir() / "methodversion.xml", VersionFile("1", sha(c.storedSha)));
   WriteBytes(ArchiveDir() / "1" / "upd.bytes", modules_[1]);
-  Publish("1", modules_[c.served], sha(c.servedSha));
+  WriteText(ServerDir() / "methodversion.xml", VersionFile("1", sha(c.servedSha)));
+  WriteBytes(ServerDir() / "1" / "upd.bytes", modules_[c.served]);
   ForceInitModule();
   ASSERT_TRUE(Started()) << ::testing::PrintToString(host_->Calls());
   EXPECT_EQ(RequestsFor("upd.bytes"), c.downloads);
@@ -290,12 +300,12 @@ TEST_F(GamePrepareTest, FailuresFallBackOrReport) {
        [](auto& t) { return "versionfile_error " + t.VersionUrl(); }},
       {"server version empty", [](auto& t) { t.Publish("", {}); },
        [](auto&) { return std::string("exception_error "); }},
-      {"up to date but module file gone",
+      {"up to date, module file gone, and gone from the server too",
        [](auto& t) {
          t.Store("1", nullptr);
-         t.Publish("1", t.modules_[1]);
+         t.Publish(Claim("1", t.modules_[1]), {});
        },
-       [](auto&) { return std::string("exception_error "); }},
+       [](auto& t) { return "methodfile_error " + t.ModuleUrl("1"); }},
       {"module missing on server, stored version without module",
        [](auto& t) {
          t.Store("1", nullptr);
@@ -308,20 +318,61 @@ TEST_F(GamePrepareTest, FailuresFallBackOrReport) {
          t.Publish("2", {});
        },
        [](auto&) { return std::string(); }},
-      {"module digest differs",
-       [](auto& t) { t.Publish("2", t.modules_[2], " sha256=\"" + UpdateModuleVerifier::Sha256Hex(t.modules_[1]) + "\""); },
+      {"module digest differs", [](auto& t) { t.Publish(Claim("2", t.modules_[1]), t.modules_[2]); },
        [](auto& t) { return "methodfile_error " + t.ModuleUrl("2"); }},
-      {"stored module changed after it was stored",
+      {"module longer than the size the version file names",
+       [](auto& t) {
+         ModuleClaim c = Claim("2", t.modules_[2]);
+         *c.size -= 1;
+         t.Publish(c, t.modules_[2]);
+       },
+       [](auto& t) { return "methodfile_error " + t.ModuleUrl("2"); }},
+      {"module longer than the configured bound, stored module present",
+       [](auto& t) {
+         t.Store("1", &t.modules_[1]);
+         t.Publish("2", t.modules_[2]);
+         DownLoadManager::Limits module;
+         module.maxBytes = 1000;
+         t.limits_.emplace(DownLoadManager::Limits{}, module);
+       },
+       [](auto&) { return std::string(); }},
+      {"version file names no sha256, nothing stored",
+       [](auto& t) {
+         t.Publish("2", t.modules_[2]);
+         WriteText(t.ServerDir() / "methodversion.xml", VersionFile("2"));
+       },
+       [](auto& t) { return "versionfile_error " + t.VersionUrl(); }},
+      {"version file names no sha256, stored module present",
+       [](auto& t) {
+         t.Store("1", &t.modules_[1]);
+         t.Publish("2", t.modules_[2]);
+         WriteText(t.ServerDir() / "methodversion.xml", VersionFile("2"));
+       },
+       [](auto&) { return std::string(); }},
+      {"version file larger than 1 MiB, stored module present",
+       [](auto& t) {
+         t.Store("1", &t.modules_[1]);
+         t.Publish("2", t.modules_[2]);
+         WriteText(t.ServerDir() / "methodversion.xml",
+                   tools::VersionFileText(Claim("2", t.modules_[2])) + "<!--" + std::string(1 << 20, 'x') + "-->");
+       },
+       [](auto&) { return std::string(); }},
+      {"stored module changed after it was stored, server unreachable",
        [](auto& t) {
          t.Store("1", &t.modules_[2]);
          WriteText(t.ArchiveDir() / "methodversion.xml",
                    VersionFile("1", " sha256=\"" + UpdateModuleVerifier::Sha256Hex(t.modules_[1]) + "\""));
-         t.Publish("1", t.modules_[1]);
        },
        [](auto&) { return std::string("exception_error "); }},
       {"unsafe server version",
        [](auto& t) { WriteText(t.ServerDir() / "methodversion.xml", VersionFile("../../escape")); },
        [](auto& t) { return "versionfile_error " + t.VersionUrl(); }},
+      {"server version with a fragment",
+       [](auto& t) { t.Publish("2#frag", t.modules_[2]); },
+       [](auto& t) { return "versionfile_error " + t.VersionUrl(); }},
+      {"client version that is no path segment",
+       [](auto& t) { t.WriteGameConfig("../../escape"); },
+       [](auto&) { return std::string("url_error "); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -341,6 +392,8 @@ TEST_F(GamePrepareTest, FailuresFallBackOrReport) {
     }
     EXPECT_FALSE(fs::exists(root_ / "escape"));
     EXPECT_FALSE(fs::exists(data_ / "escape"));
+    // Nothing that failed its checks was stored.
+    EXPECT_FALSE(fs::exists(ArchiveDir() / "2"));
   }
 }
 
@@ -362,8 +415,8 @@ TEST_F(GamePrepareTest, UpdateFlowRunsAgainstNginx) {
     testing::NginxServer nginx(root_ / "nginx", content_);
     host_->SetAnswer("GetResourceUrl", nginx.BaseUrl());
     Store("1", &modules_[1]);
-    Publish("2", c.publishModule ? modules_[2] : Bytes{},
-            " sha256=\"" + UpdateModuleVerifier::Sha256Hex(modules_[2]) + "\"");
+    const std::string storedVersionFile = ReadText(ArchiveDir() / "methodversion.xml");
+    Publish(Claim("2", modules_[2]), c.publishModule ? modules_[2] : Bytes{});
     ForceInitModule();
     ASSERT_TRUE(Started()) << ::testing::PrintToString(host_->Calls());
     EXPECT_EQ(LoadedVersion(), c.startedVersion);
@@ -374,7 +427,7 @@ TEST_F(GamePrepareTest, UpdateFlowRunsAgainstNginx) {
       EXPECT_EQ(ReadText(ArchiveDir() / "methodversion.xml"), ReadText(ServerDir() / "methodversion.xml"));
     } else {
       EXPECT_FALSE(fs::exists(ArchiveDir() / "2"));
-      EXPECT_EQ(ReadText(ArchiveDir() / "methodversion.xml"), VersionFile("1"));
+      EXPECT_EQ(ReadText(ArchiveDir() / "methodversion.xml"), storedVersionFile);
     }
     // One request for the version file, one for the module; the content server saw nothing.
     const auto lines = nginx.LogLines(2);
@@ -508,39 +561,268 @@ TEST_F(GamePrepareTest, ComponentDestroyedDuringDownloadIsNotCalledBack) {
   EXPECT_FALSE(fs::exists(ArchiveDir() / "1"));
 }
 
-TEST_F(GamePrepareTest, SignedModulesNeedAValidSignature) {
-  SigningKey key;
-  const Bytes goodSig = key.Sign(modules_[2]);
-  Bytes badSig = goodSig;
-  badSig[0] ^= 1;
+// The version file named by the stored version file, which is the version that must start.
+std::string StoredVersion(const fs::path& versionFile) {
+  const std::string text = ReadText(versionFile);
+  const auto at = text.find("methodVersion=\"");
+  return at == std::string::npos ? "" : text.substr(at + 15, text.find('"', at + 15) - at - 15);
+}
+
+// Temporary files of an atomic replace left in the archive.
+std::vector<std::string> TemporaryFiles(const fs::path& dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
+    if (e.path().filename().string().find(".tmp-") != std::string::npos) out.push_back(e.path().string());
+  }
+  return out;
+}
+
+// Updating v1 to v2 with the disk full, or the process killed, before each step of the store
+// (every step of the atomic replace of the module, its record and the version file): the run
+// falls back to v1 or completes v2, the next start without a server starts the version that the
+// version file names, and once the server is back v2 is installed. Nothing is ever a mix.
+TEST_F(GamePrepareTest, FullDiskOrKillAtEachStoreStepKeepsTheLastGoodVersionStartable) {
+  const std::string archive = (data_ / "archive").string();
+  auto installV1 = [&] {
+    Publish("1", modules_[1]);
+    ForceInitModule();
+    ASSERT_EQ(LoadedVersion(), "1");
+    Restart();
+    Publish("2", modules_[2]);
+  };
+  std::vector<std::pair<WriteStep, std::string>> steps;
+  installV1();
+  WriteFaults::SetHookForTesting([&](WriteStep step, const std::string& path) {
+    if (path.starts_with(archive)) steps.emplace_back(step, path);
+    return WriteFault::kNone;
+  });
+  ForceInitModule();
+  WriteFaults::SetHookForTesting(nullptr);
+  ASSERT_EQ(LoadedVersion(), "2");
+  ASSERT_EQ(steps.size(), 15u);  // module, record, version file: five steps each
+
+  for (const WriteFault fault : {WriteFault::kNoSpace, WriteFault::kKill}) {
+    for (size_t k = 0; k < steps.size(); ++k) {
+      SCOPED_TRACE(std::string(fault == WriteFault::kKill ? "kill" : "full disk") + " before " +
+                   ToString(steps[k].first) + " of " + fs::path(steps[k].second).filename().string());
+      TearDown();
+      SetUp();
+      installV1();
+      size_t calls = 0;
+      bool killed = false;
+      WriteFaults::SetHookForTesting([&](WriteStep, const std::string& path) {
+        if (killed) return WriteFault::kKill;  // a killed process writes nothing more
+        if (!path.starts_with(archive) || calls++ != k) return WriteFault::kNone;
+        killed = fault == WriteFault::kKill;
+        return fault;
+      });
+      ForceInitModule();
+      WriteFaults::SetHookForTesting(nullptr);
+      if (fault == WriteFault::kNoSpace) {
+        EXPECT_TRUE(Started());
+        EXPECT_TRUE(FailureReasons().empty()) << ::testing::PrintToString(FailureReasons());
+        EXPECT_EQ(LoadedVersion(), StoredVersion(ArchiveDir() / "methodversion.xml"));
+        EXPECT_EQ(TemporaryFiles(ArchiveDir()), std::vector<std::string>{});
+      }
+      const std::string named = StoredVersion(ArchiveDir() / "methodversion.xml");
+      EXPECT_TRUE(named == "1" || named == "2") << named;
+      if (steps[k].second != (ArchiveDir() / "methodversion.xml").string() ||
+          steps[k].first != WriteStep::kFlushDirectory) {
+        EXPECT_EQ(named, "1");  // the version file had not been replaced yet
+      }
+
+      Restart();
+      fs::remove(ServerDir() / "methodversion.xml");
+      ForceInitModule();
+      EXPECT_TRUE(Started()) << ::testing::PrintToString(FailureReasons());
+      EXPECT_EQ(LoadedVersion(), named);
+
+      Restart();
+      Publish("2", modules_[2]);
+      ForceInitModule();
+      EXPECT_EQ(LoadedVersion(), "2");
+      EXPECT_EQ(ReadBytes(ArchiveDir() / "2" / "upd.bytes"), modules_[2]);
+    }
+  }
+}
+
+// A disk that fills up while the module downloads: the update falls back to the stored module
+// and the partial download does not stay behind.
+TEST_F(GamePrepareTest, FullDiskWhileDownloadingLeavesNoPartialFile) {
+  Store("1", &modules_[1]);
+  Publish("2", modules_[2]);
+  const std::string temp = (data_ / "temp").string();
+  WriteFaults::SetHookForTesting([&](WriteStep step, const std::string& path) {
+    return step == WriteStep::kWrite && path.starts_with(temp) && path.ends_with("upd.bytes") ? WriteFault::kNoSpace
+                                                                                               : WriteFault::kNone;
+  });
+  ForceInitModule();
+  WriteFaults::SetHookForTesting(nullptr);
+  EXPECT_TRUE(Started());
+  EXPECT_EQ(LoadedVersion(), "1");
+  EXPECT_TRUE(FailureReasons().empty());
+  EXPECT_TRUE(fs::is_empty(data_ / "temp"));
+  EXPECT_FALSE(fs::exists(ArchiveDir() / "2"));
+}
+
+// A stored module that is gone, altered on disk or replaced by another assembly does not load;
+// with the server reachable it is fetched again.
+TEST_F(GamePrepareTest, StoredModuleThatNoLongerMatchesItsRecordIsFetchedAgain) {
   struct Case {
     const char* name;
-    const Bytes* sig;
-    bool starts;
-  } cases[] = {{"valid", &goodSig, true}, {"missing", nullptr, false}, {"invalid", &badSig, false}};
+    std::function<void(const fs::path&)> tamper;
+  } cases[] = {
+      {"a byte changed",
+       [](const fs::path& f) {
+         Bytes b = ReadBytes(f);
+         b[b.size() / 2] ^= 1;
+         WriteBytes(f, b);
+       }},
+      {"another assembly put in its place", [this](const fs::path& f) { WriteBytes(f, modules_[1]); }},
+      {"file removed", [](const fs::path& f) { fs::remove(f); }},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    verifier_.emplace(key.PublicHex());
     Publish("2", modules_[2]);
-    if (c.sig) WriteBytes(ServerDir() / "2" / "upd.bytes.sig", *c.sig);
     ForceInitModule();
-    EXPECT_EQ(Started(), c.starts);
-    if (c.starts) {
-      EXPECT_EQ(ReadBytes(ArchiveDir() / "2" / "upd.bytes.sig"), goodSig);
-    } else {
-      EXPECT_EQ(FailureReasons(), std::vector<std::string>{"methodfile_error " + ModuleUrl("2")});
-      EXPECT_FALSE(fs::exists(ArchiveDir() / "2"));
-    }
+    ASSERT_EQ(LoadedVersion(), "2");
+    ASSERT_TRUE(fs::exists(ArchiveDir() / "2" / "stored.json"));
+    c.tamper(ArchiveDir() / "2" / "upd.bytes");
+
+    Restart();  // server unreachable: nothing to heal from, the module is not loaded
+    host_->SetAnswer("GetResourceUrl", server_->BaseUrl() + "/gone");
+    ForceInitModule();
+    EXPECT_FALSE(Started());
+    EXPECT_EQ(FailureReasons(), std::vector<std::string>{"exception_error "});
+
+    Restart();
+    ForceInitModule();
+    EXPECT_TRUE(Started());
+    EXPECT_EQ(LoadedVersion(), "2");
+    EXPECT_EQ(ReadBytes(ArchiveDir() / "2" / "upd.bytes"), modules_[2]);
+    EXPECT_EQ(RequestsFor("upd.bytes"), 2);
   }
-  // A stored signature that no longer matches stops the load.
-  TearDown();
-  SetUp();
-  verifier_.emplace(key.PublicHex());
-  Store("2", &modules_[2]);
-  WriteBytes(ArchiveDir() / "2" / "upd.bytes.sig", badSig);
-  Publish("2", modules_[2]);
+}
+
+// Servers that answer, but too slowly: the version file within its deadline, the module above a
+// low-speed limit; either ends the update with its defined outcome instead of waiting for ever.
+TEST_F(GamePrepareTest, SlowServersEndTheUpdate) {
+  struct Case {
+    const char* name;
+    const char* trickling;  // the file the server sends one byte at a time
+    bool stored;            // a module is stored to fall back to
+    std::function<std::string(GamePrepareTest&, const std::string&)> reason;
+  } cases[] = {
+      {"version file", "methodversion.xml", false,
+       [](auto&, const std::string& base) { return "versionfile_error " + base + "/upd/1.0/method/Android/methodversion.xml"; }},
+      {"version file, module stored", "methodversion.xml", true, [](auto&, const std::string&) { return std::string(); }},
+      {"module, module stored", "2/upd.bytes", true, [](auto&, const std::string&) { return std::string(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    tools::FaultServer faults;
+    faults.Start();
+    const std::string dir = "/upd/1.0/method/Android/";
+    const std::string versionText = tools::VersionFileText(Claim("2", modules_[2]));
+    faults.Put(dir + "methodversion.xml", Bytes(versionText.begin(), versionText.end()));
+    faults.Put(dir + "2/upd.bytes", modules_[2]);
+    faults.SetFault(dir + c.trickling, {tools::FaultKind::kTrickle, 100, 0, 0});
+    host_->SetAnswer("GetResourceUrl", faults.BaseUrl());
+    DownLoadManager::Limits version, module;
+    version.deadline = 500ms;
+    module.lowSpeedBytesPerSecond = 1000;
+    module.lowSpeedWindow = 1s;
+    limits_.emplace(version, module);
+    if (c.stored) Store("1", &modules_[1]);
+    ForceInitModule();
+    const std::string reason = c.reason(*this, faults.BaseUrl());
+    if (reason.empty()) {
+      EXPECT_TRUE(Started());
+      EXPECT_EQ(LoadedVersion(), "1");
+    } else {
+      EXPECT_EQ(FailureReasons(), std::vector<std::string>{reason});
+    }
+    EXPECT_FALSE(fs::exists(ArchiveDir() / "2"));
+  }
+}
+
+// A signing build trusts only signed metadata for this module and client version: an old module
+// replayed under a new version, expired metadata, a downgrade and unsigned or altered files are
+// refused and the installed version keeps starting; a rollback the publisher signs later installs.
+TEST_F(GamePrepareTest, SigningBuildRefusesReplayFreezeAndDowngrade) {
+  testing::TempDir keys;
+  const std::string key = keys / "key.pem";
+  const std::string publicKey = tools::GenerateSigningKey(key);
+  constexpr int64_t kNow = 1'800'000'000;
+  auto sign = [&](ModuleClaim c, int64_t issued, int64_t expires) {
+    c.issued = issued;
+    c.expires = expires;
+    c.signature = tools::SignClaim(c, key);
+    return c;
+  };
+  const ModuleClaim v1 = sign(Claim("1", modules_[1]), kNow - 2000, kNow + 1000);
+  const ModuleClaim v2 = sign(Claim("2", modules_[2]), kNow - 1000, kNow + 1000);
+  struct Case {
+    const char* name;
+    std::function<void()> publish;
+    const char* refusedDir;  // the version that must not be stored, "" when the publish installs
+    const char* started;
+  } cases[] = {
+      {"old module's metadata under a new version (replay)",
+       [&] {
+         ModuleClaim replay = v1;
+         replay.version = "9";
+         Publish(replay, modules_[1]);
+       },
+       "9", "2"},
+      {"expired metadata (freeze)", [&] { Publish(sign(Claim("3", modules_[1]), kNow - 10, kNow - 1), modules_[1]); },
+       "3", "2"},
+      {"older signed metadata (downgrade)", [&] { Publish(v1, modules_[1]); }, "1", "2"},
+      {"unsigned version file", [&] { Publish(Claim("3", modules_[1]), modules_[1]); }, "3", "2"},
+      {"signature of other metadata",
+       [&] {
+         ModuleClaim c = sign(Claim("3", modules_[1]), kNow - 10, kNow + 1000);
+         c.signature = v2.signature;
+         Publish(c, modules_[1]);
+       },
+       "3", "2"},
+      {"rollback signed after the installed version",
+       [&] { Publish(sign(Claim("1", modules_[1]), kNow - 10, kNow + 1000), modules_[1]); }, "", "1"},
+  };
+  // A fresh signing build that installed v2, then starts again.
+  auto installV2 = [&] {
+    TearDown();
+    SetUp();
+    verifier_.emplace(publicKey, [] { return kNow; });
+    Publish(v2, modules_[2]);
+    ForceInitModule();
+    ASSERT_EQ(LoadedVersion(), "2");
+    Restart();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    installV2();
+    c.publish();
+    ForceInitModule();
+    EXPECT_TRUE(Started());
+    EXPECT_TRUE(FailureReasons().empty()) << ::testing::PrintToString(FailureReasons());
+    EXPECT_EQ(LoadedVersion(), c.started);
+    if (*c.refusedDir) EXPECT_FALSE(fs::exists(ArchiveDir() / c.refusedDir));
+    EXPECT_EQ(StoredVersion(ArchiveDir() / "methodversion.xml"), c.started);
+  }
+  // A stored module and record rewritten on disk no longer carry a valid signature: not loaded.
+  installV2();
+  WriteBytes(ArchiveDir() / "2" / "upd.bytes", modules_[1]);
+  std::string record = ReadText(ArchiveDir() / "2" / "stored.json");
+  const std::string digest2 = UpdateModuleVerifier::Sha256Hex(modules_[2]);
+  record.replace(record.find(digest2), digest2.size(), UpdateModuleVerifier::Sha256Hex(modules_[1]));
+  WriteText(ArchiveDir() / "2" / "stored.json", record);
+  fs::remove(ServerDir() / "methodversion.xml");
   ForceInitModule();
   EXPECT_FALSE(Started());
   EXPECT_EQ(FailureReasons(), std::vector<std::string>{"exception_error "});

@@ -1,12 +1,13 @@
 #include "shell/update_module_verifier.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
-#include <cctype>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "pack/content_pack.h"
+#include "util/temp_dir.h"
+#include "util/xml_element.h"
 
 namespace hotshell {
 namespace {
@@ -15,109 +16,156 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes ToBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-std::string Hex(const std::uint8_t* p, size_t n) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (size_t i = 0; i < n; ++i) {
-    out.push_back(kHex[p[i] >> 4]);
-    out.push_back(kHex[p[i] & 15]);
-  }
-  return out;
+XmlElement VersionElement(const std::string& xml) {
+  std::string error;
+  auto root = XmlElement::Parse(xml, &error);
+  EXPECT_TRUE(root) << error;
+  return *root->FirstChild("version");
 }
 
-// A fresh Ed25519 key pair, as the pack tool would hold the private half.
-class SigningKey {
- public:
-  SigningKey() {
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
-                                                                   &EVP_PKEY_CTX_free);
-    EVP_PKEY* raw = nullptr;
-    if (ctx && EVP_PKEY_keygen_init(ctx.get()) == 1 && EVP_PKEY_keygen(ctx.get(), &raw) == 1) key_.reset(raw);
-  }
-  std::string PublicHex() const {
-    std::uint8_t pub[32];
-    size_t len = sizeof(pub);
-    EVP_PKEY_get_raw_public_key(key_.get(), pub, &len);
-    return Hex(pub, len);
-  }
-  Bytes Sign(const Bytes& data) const {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    Bytes sig(64);
-    size_t len = sig.size();
-    EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key_.get());
-    EVP_DigestSign(ctx.get(), sig.data(), &len, data.data(), data.size());
-    sig.resize(len);
-    return sig;
-  }
+XmlElement VersionElementOf(const ModuleClaim& claim) { return VersionElement(tools::VersionFileText(claim)); }
 
- private:
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key_{nullptr, &EVP_PKEY_free};
-};
+ModuleClaim ClaimFor(const Bytes& module, const std::string& version) {
+  ModuleClaim c;
+  c.name = "upd";
+  c.client = "1.0";
+  c.version = version;
+  c.sha256 = UpdateModuleVerifier::Sha256Hex(module);
+  c.size = static_cast<int64_t>(module.size());
+  return c;
+}
 
-TEST(UpdateModuleVerifierTest, DigestIsCheckedWhenTheVersionFileNamesOne) {
+constexpr int64_t kNow = 1'800'000'000;
+
+TEST(UpdateModuleVerifierTest, UnsignedVersionFilesMustNameTheDigest) {
   const Bytes module = ToBytes("abc");
   const std::string digest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
   EXPECT_EQ(UpdateModuleVerifier::Sha256Hex(module), digest);
-
-  const UpdateModuleVerifier verifier("");
-  EXPECT_FALSE(verifier.RequiresSignature());
-  EXPECT_EQ(verifier.Check(module, std::nullopt, std::nullopt), std::nullopt);
-  EXPECT_EQ(verifier.Check(module, digest, std::nullopt), std::nullopt);
   std::string upper = digest;
   for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(verifier.Check(module, upper, std::nullopt), std::nullopt);
 
-  for (const std::string& bad : {std::string(""), digest.substr(1), "0" + digest.substr(1), digest + "00"}) {
-    EXPECT_NE(verifier.Check(module, bad, std::nullopt), std::nullopt) << bad;
+  struct Case {
+    std::string attributes;
+    bool accepted;
+  } cases[] = {
+      {"sha256=\"" + digest + "\"", true},
+      {"sha256=\"" + upper + "\" size=\"3\"", true},
+      {"", false},  // no digest: nothing is accepted unchecked
+      {"sha256=\"\"", false},
+      {"sha256=\"" + digest.substr(1) + "\"", false},
+      {"sha256=\"" + digest + "00\"", false},
+      {"sha256=\"" + digest.substr(1) + "g\"", false},
+      {"sha256=\"" + digest + "\" size=\"-3\"", false},
+      {"sha256=\"" + digest + "\" size=\"3b\"", false},
+  };
+  const UpdateModuleVerifier verifier("");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    const auto read =
+        verifier.ReadClaim(VersionElement("<m><version methodVersion=\"2\" " + c.attributes + "/></m>"), "upd", "1.0",
+                           std::nullopt);
+    ASSERT_EQ(read.claim.has_value(), c.accepted) << read.error;
+    if (!c.accepted) continue;
+    EXPECT_EQ(read.claim->sha256, digest);
+    EXPECT_EQ(read.claim->version, "2");
+    EXPECT_EQ(UpdateModuleVerifier::CheckModule(module, *read.claim), std::nullopt);
+    EXPECT_NE(UpdateModuleVerifier::CheckModule(ToBytes("abd"), *read.claim), std::nullopt);
   }
-  EXPECT_NE(verifier.Check(ToBytes("abd"), digest, std::nullopt), std::nullopt);
 }
 
-TEST(UpdateModuleVerifierTest, SignatureIsRequiredWhenTheBuildHasAKey) {
-  SigningKey key;
+TEST(UpdateModuleVerifierTest, ModuleMustHaveTheClaimedSizeAndDigest) {
   const Bytes module = ToBytes("module bytes");
-  const Bytes sig = key.Sign(module);
-  ASSERT_EQ(sig.size(), 64u);
-  const UpdateModuleVerifier verifier(key.PublicHex());
-  ASSERT_TRUE(verifier.RequiresSignature());
+  ModuleClaim claim = ClaimFor(module, "2");
+  EXPECT_EQ(UpdateModuleVerifier::CheckModule(module, claim), std::nullopt);
+  Bytes longer = module;
+  longer.push_back(0);
+  Bytes flipped = module;
+  flipped[3] ^= 1;
+  EXPECT_NE(UpdateModuleVerifier::CheckModule(longer, claim), std::nullopt);
+  EXPECT_NE(UpdateModuleVerifier::CheckModule(flipped, claim), std::nullopt);
+  claim.size = 5;
+  EXPECT_NE(UpdateModuleVerifier::CheckModule(module, claim), std::nullopt);
+}
 
-  EXPECT_EQ(verifier.Check(module, std::nullopt, std::span<const std::uint8_t>(sig)), std::nullopt);
-  EXPECT_EQ(verifier.Check(module, UpdateModuleVerifier::Sha256Hex(module), std::span<const std::uint8_t>(sig)),
-            std::nullopt);
+// The signed claim binds name, client version, version, digest and size, goes stale at its
+// expiry and orders the claims of one module by issue time.
+TEST(UpdateModuleVerifierTest, SignedMetadataDefendsAgainstReplayFreezeAndRollback) {
+  testing::TempDir dir;
+  const std::string publicKey = tools::GenerateSigningKey(dir / "key.pem");
+  const std::string otherKey = dir / "other.pem";
+  tools::GenerateSigningKey(otherKey);
+  const Bytes v1 = ToBytes("module one"), v2 = ToBytes("module two");
+  auto sign = [&](ModuleClaim c, int64_t issued, int64_t expires, const std::string& key) {
+    c.issued = issued;
+    c.expires = expires;
+    c.signature = tools::SignClaim(c, key);
+    return c;
+  };
+  const ModuleClaim good = sign(ClaimFor(v2, "2"), kNow - 100, kNow + 1000, dir / "key.pem");
+  const ModuleClaim old = sign(ClaimFor(v1, "1"), kNow - 5000, kNow + 1000, dir / "key.pem");
 
-  Bytes tampered = module;
-  tampered[0] ^= 1;
-  Bytes flipped = sig;
-  flipped[10] ^= 1;
-  const Bytes shortSig(sig.begin(), sig.end() - 1);
-  const Bytes otherSig = SigningKey().Sign(module);
   struct Case {
     const char* what;
-    const Bytes& module;
-    std::optional<std::span<const std::uint8_t>> sig;
+    std::function<ModuleClaim()> claim;
+    std::string name = "upd", client = "1.0";
+    std::optional<int64_t> floor = std::nullopt;
+    bool accepted = false;
   } cases[] = {
-      {"missing signature", module, std::nullopt},
-      {"changed module", tampered, std::span<const std::uint8_t>(sig)},
-      {"changed signature", module, std::span<const std::uint8_t>(flipped)},
-      {"short signature", module, std::span<const std::uint8_t>(shortSig)},
-      {"other key's signature", module, std::span<const std::uint8_t>(otherSig)},
+      {"valid", [&] { return good; }, "upd", "1.0", std::nullopt, true},
+      {"valid, issued after the stored one", [&] { return good; }, "upd", "1.0", kNow - 200, true},
+      {"valid, issued with the stored one", [&] { return good; }, "upd", "1.0", kNow - 100, true},
+      {"old module's metadata under a new version (replay)",
+       [&] {
+         ModuleClaim c = old;
+         c.version = "9";
+         return c;
+       }},
+      {"another module's metadata", [&] { return good; }, "other", "1.0"},
+      {"another client version's metadata", [&] { return good; }, "upd", "2.0"},
+      {"digest changed", [&] {
+         ModuleClaim c = good;
+         c.sha256 = UpdateModuleVerifier::Sha256Hex(v1);
+         return c;
+       }},
+      {"size changed", [&] {
+         ModuleClaim c = good;
+         c.size = 3;
+         return c;
+       }},
+      {"expiry moved", [&] {
+         ModuleClaim c = good;
+         c.expires += 1000;
+         return c;
+       }},
+      {"expired (freeze)", [&] { return sign(ClaimFor(v2, "2"), kNow - 100, kNow - 1, dir / "key.pem"); }},
+      {"issued before the stored one (rollback)", [&] { return old; }, "upd", "1.0", kNow - 100},
+      {"signed by another key", [&] { return sign(ClaimFor(v2, "2"), kNow - 100, kNow + 1000, otherKey); }},
+      {"unsigned", [&] { return ClaimFor(v2, "2"); }},
   };
+  const UpdateModuleVerifier verifier(publicKey, [] { return kNow; });
+  ASSERT_TRUE(verifier.RequiresSignature());
   for (const auto& c : cases) {
-    EXPECT_NE(verifier.Check(c.module, std::nullopt, c.sig), std::nullopt) << c.what;
+    SCOPED_TRACE(c.what);
+    const ModuleClaim claim = c.claim();
+    const auto read = verifier.ReadClaim(VersionElementOf(claim), c.name, c.client, c.floor);
+    EXPECT_EQ(read.claim.has_value(), c.accepted) << read.error;
+    EXPECT_EQ(read.error.empty(), c.accepted);
   }
-  // A good signature does not excuse a wrong digest.
-  EXPECT_NE(verifier.Check(module, std::string(64, '0'), std::span<const std::uint8_t>(sig)), std::nullopt);
-}
+  // A stored claim is checked for its signature, not for freshness.
+  const ModuleClaim expired = sign(ClaimFor(v2, "2"), kNow - 100, kNow - 1, dir / "key.pem");
+  EXPECT_EQ(verifier.CheckStoredClaim(expired), std::nullopt);
+  EXPECT_TRUE(verifier.ReadClaim(VersionElementOf(expired), "upd", "1.0", std::nullopt, /*checkExpiry=*/false).claim);
+  ModuleClaim altered = good;
+  altered.sha256 = UpdateModuleVerifier::Sha256Hex(v1);
+  EXPECT_NE(verifier.CheckStoredClaim(altered), std::nullopt);
+  EXPECT_NE(verifier.CheckStoredClaim(ClaimFor(v2, "2")), std::nullopt);
+  EXPECT_EQ(UpdateModuleVerifier("").CheckStoredClaim(ClaimFor(v2, "2")), std::nullopt);
 
-TEST(UpdateModuleVerifierTest, MalformedBuildKeyRejectsEverything) {
-  SigningKey key;
-  const Bytes module = ToBytes("m");
-  const Bytes sig = key.Sign(module);
-  const std::string good = key.PublicHex();
-  for (const std::string& bad : {good.substr(2), good + "00", "zz" + good.substr(2)}) {
-    const UpdateModuleVerifier verifier(bad);
-    EXPECT_TRUE(verifier.RequiresSignature());
-    EXPECT_NE(verifier.Check(module, std::nullopt, std::span<const std::uint8_t>(sig)), std::nullopt) << bad;
+  // A malformed build key rejects everything, signed or not.
+  for (const std::string& bad : {publicKey.substr(2), publicKey + "00", "zz" + publicKey.substr(2)}) {
+    const UpdateModuleVerifier broken(bad, [] { return kNow; });
+    EXPECT_TRUE(broken.RequiresSignature());
+    EXPECT_FALSE(broken.ReadClaim(VersionElementOf(good), "upd", "1.0", std::nullopt).claim) << bad;
   }
 }
 

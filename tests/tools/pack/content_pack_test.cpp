@@ -6,13 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <pugixml.hpp>
 
 #include "content-server/content_server.h"
 #include "platform/engine/app_paths.h"
 #include "platform/http/http_client.h"
 #include "shell/down_load_manager.h"
 #include "shell/update_module_verifier.h"
+#include "util/xml_element.h"
 
 namespace hotshell::tools {
 namespace {
@@ -41,16 +41,19 @@ class ContentPackTest : public ::testing::Test {
   PackOptions options_;
 };
 
+// What the pack tool writes, fetched the way the shell fetches it, passes the shell's verifier.
 TEST_F(ContentPackTest, SignedModuleDownloadsAndPassesTheUpdateVerifier) {
   const std::string public_key = GenerateSigningKey(dir_ / "key.pem");
   EXPECT_EQ(PublicKeyHex(dir_ / "key.pem"), public_key);
   EXPECT_EQ(fs::status(dir_ / "key.pem").permissions() & fs::perms::group_all, fs::perms::none);
   options_.signing_key = dir_ / "key.pem";
+  options_.issued = 1'700'000'000;
+  options_.valid_seconds = 3600;
   PackResult packed = PackModule(options_);
   EXPECT_EQ(packed.version_file, options_.out / "demo/1.0/method/Android/methodversion.xml");
   EXPECT_EQ(packed.module_file, options_.out / "demo/1.0/method/Android/7/demo.bytes");
+  EXPECT_EQ(packed.expires, 1'700'003'600);
 
-  // Fetch all three the way the shell does.
   engine::AppPaths::SetPersistentDataPath((dir_ / "data").string());
   ContentServer server(options_.out);
   server.Start();
@@ -58,34 +61,59 @@ TEST_F(ContentPackTest, SignedModuleDownloadsAndPassesTheUpdateVerifier) {
   DownLoadManager manager;
   std::map<std::string, Bytes> got;
   const std::string base = server.BaseUrl() + "/demo/1.0/method/Android/";
-  for (const std::string path : {"methodversion.xml", "7/demo.bytes", "7/demo.bytes.sig"}) {
+  for (const std::string path : {"methodversion.xml", "7/demo.bytes"}) {
     manager.HttpDownLoad(
         base + path, [&, path](const std::string&, const Bytes& b) { got[path] = b; }, nullptr, nullptr, "", false);
     ASSERT_TRUE(client.RunUntil([&] { return got.count(path) > 0; }, 10s)) << path;
   }
-
-  pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_buffer(got["methodversion.xml"].data(), got["methodversion.xml"].size()));
-  pugi::xml_node version = doc.document_element().child("version");
-  EXPECT_STREQ(version.attribute("methodVersion").value(), "7");
-  EXPECT_EQ(version.attribute("sha256").value(), packed.sha256);
+  const Bytes& xml = got["methodversion.xml"];
+  std::string error;
+  const auto root = XmlElement::Parse(std::string(xml.begin(), xml.end()), &error);
+  ASSERT_TRUE(root) << error;
+  const auto version = root->FirstChild("version");
+  ASSERT_TRUE(version);
+  EXPECT_EQ(version->Attribute("methodVersion"), "7");
+  EXPECT_EQ(version->Attribute("sha256"), packed.sha256);
+  EXPECT_EQ(version->Attribute("size"), "19");
 
   const Bytes& module = got["7/demo.bytes"];
-  const Bytes& signature = got["7/demo.bytes.sig"];
-  EXPECT_EQ(module.size(), 19u);
-  UpdateModuleVerifier verifier(public_key);
-  EXPECT_EQ(verifier.Check(module, std::string(version.attribute("sha256").value()), std::span<const uint8_t>(signature)),
-            std::nullopt);
-  Bytes tampered = module;
-  tampered[0] ^= 1;
-  EXPECT_NE(verifier.Check(tampered, std::nullopt, std::span<const uint8_t>(signature)), std::nullopt);
+  ASSERT_EQ(module.size(), 19u);
+  struct Case {
+    const char* what;
+    int64_t now;
+    std::string name;
+    bool accepted;
+  } cases[] = {
+      {"before expiry", 1'700'000'001, "demo", true},
+      {"after expiry", 1'700'003'600, "demo", false},
+      {"for another module", 1'700'000'001, "other", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UpdateModuleVerifier verifier(public_key, [&] { return c.now; });
+    const auto read = verifier.ReadClaim(*version, c.name, "1.0", std::nullopt);
+    ASSERT_EQ(read.claim.has_value(), c.accepted) << read.error;
+    if (!c.accepted) continue;
+    EXPECT_EQ(UpdateModuleVerifier::CheckModule(module, *read.claim), std::nullopt);
+    Bytes tampered = module;
+    tampered[0] ^= 1;
+    EXPECT_NE(UpdateModuleVerifier::CheckModule(tampered, *read.claim), std::nullopt);
+  }
 }
 
-TEST_F(ContentPackTest, UnsignedPackHasNoSignatureFile) {
+TEST_F(ContentPackTest, UnsignedPackNamesDigestAndSizeAndNoSignature) {
   PackResult packed = PackModule(options_);
-  EXPECT_TRUE(packed.signature_file.empty());
-  EXPECT_FALSE(fs::exists(packed.module_file.string() + ".sig"));
-  EXPECT_EQ(UpdateModuleVerifier::CheckDigest(Bytes(19, 0), packed.sha256).has_value(), true);
+  EXPECT_TRUE(packed.signature.empty());
+  std::ifstream in(packed.version_file);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  const auto version = XmlElement::Parse(text, nullptr)->FirstChild("version");
+  EXPECT_FALSE(version->Attribute("signature"));
+  EXPECT_FALSE(version->Attribute("expires"));
+  const auto read = UpdateModuleVerifier("").ReadClaim(*version, "demo", "1.0", std::nullopt);
+  ASSERT_TRUE(read.claim) << read.error;
+  EXPECT_NE(UpdateModuleVerifier::CheckModule(Bytes(19, 0), *read.claim), std::nullopt);
+  // A signing build does not take an unsigned file.
+  EXPECT_FALSE(UpdateModuleVerifier(GenerateSigningKey(dir_ / "k.pem")).ReadClaim(*version, "demo", "1.0", std::nullopt).claim);
 }
 
 TEST_F(ContentPackTest, RefusesUnsafeNamesAndBadKeysWritingNothing) {

@@ -10,7 +10,9 @@ import java.util.Map;
  * running activity and a method "receiveFromU3d" that takes one message and answers a string.
  * It answers from a table keyed by host function name ("" for an unknown one), records every
  * message, fails on the function "HostFailure" (to exercise host-side errors), and sends its own
- * messages to the shell through the native method sendMessageToShell.
+ * messages to the shell through the native method sendMessageToShell. Its lifecycle (onPause,
+ * onResume, onWindowFocusChanged, as the system calls them on a device) reaches the shell through
+ * the native method sendApplicationState, which raises the shell's application pause and focus.
  */
 public class HostActivity {
     public static HostActivity m_instance;
@@ -55,6 +57,27 @@ public class HostActivity {
     public void sendToShell(String objectName, String message) {
         sendMessageToShell(objectName, "ClientCallBack", message);
     }
+
+    /** The activity goes to the background: the shell's application pauses. */
+    public void onPause() {
+        sendApplicationState(STATE_PAUSE, true);
+    }
+
+    /** The activity comes back to the foreground: the shell's application resumes. */
+    public void onResume() {
+        sendApplicationState(STATE_PAUSE, false);
+    }
+
+    /** The activity's window gains or loses the input focus. */
+    public void onWindowFocusChanged(boolean hasFocus) {
+        sendApplicationState(STATE_FOCUS, hasFocus);
+    }
+
+    public static final int STATE_PAUSE = 0;
+    public static final int STATE_FOCUS = 1;
+
+    /** The shell's application state: paused (STATE_PAUSE) or focused (STATE_FOCUS) is now on. */
+    public static native void sendApplicationState(int state, boolean on);
 
     /** The shell's message delivery: queues message for method of the named scene object. */
     public static native void sendMessageToShell(String objectName, String methodName, String message);
