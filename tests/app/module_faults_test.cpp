@@ -3,8 +3,6 @@
 // with its debug symbols, which the version file asks release builds to fetch too), a failure in
 // every frame is counted instead of flooding the log, and the exit code says the module failed.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <string>
 
 #include "command_run.h"
+#include "player_process.h"
 
 namespace hotshell {
 namespace {
@@ -30,19 +29,6 @@ std::string Slurp(const fs::path& p) {
 
 ProcessRun Shell(const std::string& command) { return RunCommand(command + " 2>&1"); }
 
-// A loopback port with no listener: bound once to learn a free number, then closed.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
-
 // The line of the "// throws: <what>" marker in the fixture source.
 int MarkerLine(const std::string& what) {
   std::ifstream in(HOTSHELL_FAULTS_SOURCE);
@@ -58,20 +44,17 @@ class ModuleFaultsTest : public ::testing::Test {
   void SetUp() override {
     root_ = fs::path(::testing::TempDir()) / ("module_faults_" + std::to_string(::getpid()));
     fs::remove_all(root_);
-    fs::create_directories(root_ / "assets" / "Config");
-    std::ofstream(root_ / "assets" / "Config" / "game.xml")
-        << R"(<game><methods><method name="faults" version="1.0"/></methods></game>)";
   }
   void TearDown() override { fs::remove_all(root_); }
 
   ProcessRun Pack(const std::string& extra) {
-    return Shell(std::string(HOTSHELL_PACK_BINARY) + " --module " + HOTSHELL_FAULTS_DLL +
-                 " --name faults --client 1.0 --version 1 --out " + (root_ / "content").string() + " " + extra);
+    return testing::PackFixture(root_, HOTSHELL_PACK_BINARY, HOTSHELL_FAULTS_DLL, "faults", extra);
   }
   ProcessRun Play() {
     return Shell("timeout 60 " + std::string(HOTSHELL_PLAYER_BINARY) + " --content " + (root_ / "content").string() +
                  " --module faults --assets " + (root_ / "assets").string() + " --data " + (root_ / "data").string() +
-                 " --game-server 127.0.0.1:" + std::to_string(ClosedPort()) + " --frames 120");
+                 // A port nobody listens on: the connect fails and its callback runs.
+                 " --game-server 127.0.0.1:" + std::to_string(testing::FreeLoopbackPort()) + " --frames 120");
   }
   std::string ErrorLog() const { return Slurp(root_ / "data" / "log" / "Error.log"); }
 

@@ -67,6 +67,40 @@ bool DerivesFrom(MonoClass* klass, std::string_view pattern) {
 
 std::atomic<int> g_image_counter{0};
 
+// Why the runtime made no object of klass (its layout or a type it needs failed to load): the
+// same creation through the framework raises the managed exception that names the cause.
+std::string WhyNoInstance(MonoDomain* domain, MonoClass* klass) {
+  MonoClass* activator = mono_class_from_name(mono_get_corlib(), "System", "Activator");
+  MonoMethod* create = nullptr;
+  void* iter = nullptr;
+  while (activator != nullptr && create == nullptr) {
+    MonoMethod* m = mono_class_get_methods(activator, &iter);
+    if (m == nullptr) break;
+    MonoMethodSignature* sig = mono_method_signature(m);
+    void* params = nullptr;
+    if (std::string_view(mono_method_get_name(m)) == "CreateInstance" && mono_signature_get_param_count(sig) == 1) {
+      char* name = mono_type_get_name(mono_signature_get_params(sig, &params));
+      if (name != nullptr && std::string_view(name) == "System.Type") create = m;
+      mono_free(name);
+    }
+  }
+  if (create == nullptr) return "the runtime gives no reason";
+  void* args[] = {mono_type_get_object(domain, mono_class_get_type(klass))};
+  MonoObject* exc = nullptr;
+  ScriptCallScope call;
+  mono_runtime_invoke(create, nullptr, args, &exc);
+  if (exc == nullptr) return "the runtime gives no reason";
+  std::string text;
+  try {
+    text = TextOf(exc);
+  } catch (...) {
+    return TypeOf(exc).FullName();
+  }
+  // The exception's class and message (and inner ones), without the stack of the probe.
+  if (size_t stack = text.find("\n  at "); stack != std::string::npos) text.resize(stack);
+  return text;
+}
+
 }  // namespace
 
 ScriptException::ScriptException(std::string full_text, std::string kind, std::string message,
@@ -251,7 +285,10 @@ ScriptObject ScriptDomain::New(std::string_view full_name) {
   }
   DomainScope scope(domain_);
   MonoObject* raw = mono_object_new(domain_, type.Raw());
-  if (raw == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "could not create " + std::string(full_name));
+  if (raw == nullptr) {
+    throw ScriptError(ScriptErrorKind::kGeneric,
+                      "could not create " + std::string(full_name) + ": " + WhyNoInstance(domain_, type.Raw()));
+  }
   ScriptObject obj(raw);
   if (!type.IsValueType()) {
     MonoMethod* ctor = nullptr;

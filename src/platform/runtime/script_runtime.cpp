@@ -56,7 +56,14 @@ ScriptRuntime::ScriptRuntime(const RuntimeOptions& options) : options_(options) 
     if (options_.interpreter_lib_dir.empty()) {
       throw ScriptError(ScriptErrorKind::kInvalidOperation, "interpreter mode needs the interpreter corlib directory");
     }
+    // The runtime's own profile, before the private directory replaces its root.
+    const char* root = mono_assembly_getrootdir();
+    const std::string installed = std::string(root != nullptr && *root != '\0' ? root : "/usr/lib") + "/mono/4.5";
     mono_set_dirs(options_.interpreter_lib_dir.c_str(), nullptr);
+    // The framework assemblies beside the private corlib (System, System.Core ...) are strong-named
+    // and looked up in a GAC that the private directory lacks: name the private profile first (so
+    // its corlib wins) and the installed one after it.
+    mono_set_assemblies_path((options_.interpreter_lib_dir + "/mono/4.5:" + installed).c_str());
     mono_jit_set_aot_mode(MONO_AOT_MODE_INTERP);
   } else {
     mono_set_dirs(nullptr, nullptr);
