@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "game_server_process.h"
+#include "support/game_server_process.h"
 #include "net/frame_format.h"
 #include "net/frame_reader.h"
 #include "net/protobuf_serilizer.h"

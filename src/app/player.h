@@ -14,8 +14,8 @@
 // Exit codes of hotshell-player (ExitCode() gives the last two; main() the others):
 //   0 the run ended normally; 1 the player failed (an error at setup or in the loop);
 //   2 bad options; 3 the update failed (the host got "OnUnityInitFailed"); 4 the module reported
-//   an error (a failure of script code that the shell caught, or script code called
-//   LogUtils.LogError / LogException); 128+N ended by signal N (130 SIGINT, 143 SIGTERM).
+//   an error (a failure of script code that the shell caught, written to Error.log); 128+N
+//   ended by signal N (130 SIGINT, 143 SIGTERM).
 #pragma once
 
 #include <memory>

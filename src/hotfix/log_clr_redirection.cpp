@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "hotfix/script_faults.h"
 #include "logging/log_utils.h"
 #include "platform/runtime/internal_call.h"
 #include "platform/runtime/marshal.h"
@@ -25,15 +24,8 @@ void ScriptLogCall(std::string_view key, LogCall plain, MonoObject* message) {
 
 void PlainLog(std::string_view m) { LogUtils::Log(m); }
 void PlainLogWarning(std::string_view m) { LogUtils::LogWarning(m); }
-// Errors script code logs count as errors the module reported (the player's exit code).
-void PlainLogError(std::string_view m) {
-  ScriptFaults::NoteScriptLoggedError();
-  LogUtils::LogError(m);
-}
-void PlainLogException(std::string_view m) {
-  ScriptFaults::NoteScriptLoggedError();
-  LogUtils::LogException(m);
-}
+void PlainLogError(std::string_view m) { LogUtils::LogError(m); }
+void PlainLogException(std::string_view m) { LogUtils::LogException(m); }
 
 void LogBinding(MonoObject* message) { ScriptLogCall(kLogRedirectionKey, &PlainLog, message); }
 void LogWarningBinding(MonoObject* message) { ScriptLogCall(kLogWarningRedirectionKey, &PlainLogWarning, message); }

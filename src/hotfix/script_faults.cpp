@@ -123,8 +123,6 @@ void ScriptFaults::Flush() {
 
 int64_t ScriptFaults::Count() { return S().count.load(std::memory_order_relaxed); }
 
-void ScriptFaults::NoteScriptLoggedError() { S().count.fetch_add(1, std::memory_order_relaxed); }
-
 void ScriptFaults::SetClockForTesting(std::function<double()> now) {
   std::lock_guard lock(S().mutex);
   S().clock = std::move(now);

@@ -15,8 +15,8 @@
 // so a fault in every frame cannot flood the disk. At most kMaxTracked failures are tracked; the
 // oldest is flushed and forgotten first.
 //
-// Count() is the number of failures reported in this process plus the errors script code logged
-// itself (NoteScriptLoggedError): what the player's exit code calls "the module reported an error".
+// Count() is the number of failures reported in this process: what the player's exit code calls
+// "the module reported an error".
 //
 // Thread: any; one lock guards the table (a record is written outside it). Time: a steady clock,
 // replaceable for tests. Never throws.
@@ -38,10 +38,8 @@ class ScriptFaults {
   static void Report(std::string_view where, std::exception_ptr error);
   // Writes the pending repeat counts (the player calls it before it exits).
   static void Flush();
-  // Failures reported plus errors script code logged, since start or ResetForTesting.
+  // Failures reported since start or ResetForTesting.
   static int64_t Count();
-  // Script code called LogUtils.LogError or LogUtils.LogException.
-  static void NoteScriptLoggedError();
 
   // The record's text of a failure, without the "Exception in <where>: " head.
   static std::string FailureText(std::exception_ptr error);

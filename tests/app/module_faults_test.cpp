@@ -8,24 +8,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "command_run.h"
+#include "support/command_run.h"
+#include "support/files.h"
 #include "player_process.h"
 
 namespace hotshell {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CommandRun;
+using testing::RunCommand;
 using ProcessRun = CommandRun;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 ProcessRun Shell(const std::string& command) { return RunCommand(command + " 2>&1"); }
 
@@ -56,7 +52,7 @@ class ModuleFaultsTest : public ::testing::Test {
                  // A port nobody listens on: the connect fails and its callback runs.
                  " --game-server 127.0.0.1:" + std::to_string(testing::FreeLoopbackPort()) + " --frames 120");
   }
-  std::string ErrorLog() const { return Slurp(root_ / "data" / "log" / "Error.log"); }
+  std::string ErrorLog() const { return testing::ReadText(root_ / "data" / "log" / "Error.log"); }
 
   fs::path root_;
 };

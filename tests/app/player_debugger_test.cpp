@@ -10,14 +10,16 @@
 #include <string>
 
 #include "build_config.h"
-#include "command_run.h"
+#include "support/command_run.h"
 #include "player_process.h"
-#include "stop_child.h"
+#include "support/stop_child.h"
 
 namespace hotshell {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CommandRun;
+using testing::RunCommand;
 
 int MarkerLine() {
   std::ifstream in(HOTSHELL_DBG_SOURCE);

@@ -9,13 +9,15 @@
 #include <sstream>
 #include <string>
 
-#include "command_run.h"
+#include "support/command_run.h"
 #include "player_process.h"
 
 namespace hotshell {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CommandRun;
+using testing::RunCommand;
 
 TEST(PlayerInterpreterTest, LinqModuleRunsWithoutGeneratedCode) {
   if (!fs::exists(HOTSHELL_INTERP_LIB)) GTEST_SKIP() << "the interpreter corlib is not built";

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "command_run.h"
+#include "support/command_run.h"
 
 extern char** environ;
 

@@ -10,11 +10,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "player_process.h"
-#include "stop_child.h"
+#include "support/files.h"
+#include "support/stop_child.h"
 
 namespace hotshell {
 namespace {
@@ -22,17 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(PlayerStopTest, SigtermEndsAModuleThatSpinsInUpdate) {
   const fs::path root = fs::path(::testing::TempDir()) / ("player_stop_" + std::to_string(::getpid()));
   fs::remove_all(root);
-  const CommandRun pack = testing::PackFixture(root, HOTSHELL_PACK_BINARY, HOTSHELL_SPIN_DLL, "spin",
+  const testing::CommandRun pack = testing::PackFixture(root, HOTSHELL_PACK_BINARY, HOTSHELL_SPIN_DLL, "spin",
                                                std::string("--symbols ") + HOTSHELL_SPIN_DLL + ".mdb --symbols-in-release");
   ASSERT_EQ(pack.code, 0) << pack.output;
 
@@ -65,7 +59,7 @@ TEST(PlayerStopTest, SigtermEndsAModuleThatSpinsInUpdate) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
 
-  const std::string log = Slurp(root / "data" / "log" / "Error.log");
+  const std::string log = testing::ReadText(root / "data" / "log" / "Error.log");
   EXPECT_NE(log.find("Script code has run for"), std::string::npos) << log;
   EXPECT_NE(log.find("The player did not end within 1.8 s of signal 15 (script code has not returned): exiting with 143"),
             std::string::npos) << log;

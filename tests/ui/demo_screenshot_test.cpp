@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/virtual_display.h"
+#include "support/virtual_display.h"
 
 namespace hotshell {
 namespace {

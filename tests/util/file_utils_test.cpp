@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "logging/log_utils.h"
-#include "util/temp_dir.h"
+#include "support/temp_dir.h"
 #include "util/write_fault.h"
 
 namespace hotshell {

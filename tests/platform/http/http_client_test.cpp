@@ -22,6 +22,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/http/tls_test_certificate.h"
+#include "support/files.h"
 
 namespace hotshell::http {
 namespace {
@@ -46,12 +47,7 @@ int ClosedLoopbackPort() {
   return ntohs(addr.sin_port);
 }
 
-std::vector<uint8_t> RandomBytes(size_t n, unsigned seed = 7) {
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> out(n);
-  for (auto& b : out) b = static_cast<uint8_t>(rng());
-  return out;
-}
+using hotshell::testing::RandomBytes;
 
 // What one request's callbacks saw.
 struct Seen {

@@ -6,15 +6,17 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "command_run.h"
+#include "support/command_run.h"
+#include "support/files.h"
 
 namespace hotshell {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CommandRun;
+using testing::RunCommand;
 
 using PlayerRun = CommandRun;
 
@@ -25,10 +27,7 @@ PlayerRun RunPlayer(const std::string& args) {
 
 bool Has(const PlayerRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::ReadText;
 
 TEST(DemoRunTest, DownloadsThenStartsTheStoredModule) {
   const fs::path data = fs::path(::testing::TempDir()) / ("demo_run_" + std::to_string(::getpid()));
@@ -43,10 +42,11 @@ TEST(DemoRunTest, DownloadsThenStartsTheStoredModule) {
     EXPECT_TRUE(Has(first, line)) << line << "\n" << first.output.substr(first.output.size() > 3000 ? first.output.size() - 3000 : 0);
   }
   // The module's exit report: connected to the game server, its typed HTTP message decoded and
-  // handled (the echo's path and parameter), the asset map loaded, the countdown at its end.
+  // handled (the echo's path and parameter), the asset map loaded, the countdown at its end, and
+  // the code after awaiting the message (and a delay and a worker task) on the main thread.
   const std::string calls = ReadText(transcript);
   for (const char* part : {"unity://method/OnDemoStats?methodName==mira_trail&&sent==", "&&connected==True&&http==True",
-                           "&&echo==/api/echo mira&&hero==bdynamic_hero&&countdownEnded==True\""}) {
+                           "&&echo==/api/echo mira&&hero==bdynamic_hero&&countdownEnded==True&&awaitOnMain==True\""}) {
     EXPECT_NE(calls.find(part), std::string::npos) << part << "\n" << calls;
   }
   EXPECT_TRUE(fs::exists(data / "archive" / "1.0" / "mira_trail" / "method" / "1" / "mira_trail.bytes"));

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../nginx_server.h"
+#include "support/nginx_server.h"
 #include "content-server/content_server.h"
 #include "fault-server/fault_server.h"
 #include "hotfix/bindings/call_bindings.h"
@@ -25,7 +25,8 @@
 #include "shell/down_load_manager.h"
 #include "pack/content_pack.h"
 #include "shell/single_manager.h"
-#include "util/temp_dir.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "util/write_fault.h"
 
 namespace hotshell {
@@ -38,19 +39,11 @@ using namespace std::chrono_literals;
 constexpr char kModule[] = "upd";
 constexpr char kClient[] = "1.0";
 
-Bytes ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void WriteBytes(const fs::path& p, const Bytes& b) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-void WriteText(const fs::path& p, const std::string& s) { WriteBytes(p, Bytes(s.begin(), s.end())); }
-std::string ReadText(const fs::path& p) {
-  const Bytes b = ReadBytes(p);
-  return std::string(b.begin(), b.end());
-}
+using testing::ReadBytes;
+using testing::ReadText;
+using testing::WriteBytes;
+using testing::WriteText;
+
 std::string VersionFile(const std::string& version, const std::string& extra = "") {
   return "<methods><version methodVersion=\"" + version + "\"" + extra + "/></methods>";
 }

@@ -7,12 +7,14 @@
 #include <fstream>
 #include <string>
 
-#include "command_run.h"
+#include "support/command_run.h"
 
 namespace hotshell {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CommandRun;
+using testing::RunCommand;
 
 struct PackRun {
   int code = -1;
@@ -44,10 +46,10 @@ TEST(PackCheckTest, RefusesWhatCannotRunAndPacksTheRest) {
       {dir / "missing.dll", "cannot read"},
       {fixtures / "no_root.dll", "no_root.dll has no class m.ClientApp"},
       {fixtures / "not_derived.dll", "m.ClientApp does not derive from HotFixAbsClass"},
-      {fixtures / "new_method.dll", "uses method LogUtils::LogFancy, which"},
-      {fixtures / "new_type.dll", "uses type FutureApi, which"},
-      {fixtures / "new_field.dll", "uses field Global::FUTURE_FIELD, which"},
-      {fixtures / "new_nested.dll", "uses type Global+FutureNested, which"},
+      {fixtures / "new_method.dll", "first missing member: LogUtils::LogFancy"},
+      {fixtures / "new_type.dll", "first missing member: FutureApi"},
+      {fixtures / "new_field.dll", "first missing member: Global::FUTURE_FIELD"},
+      {fixtures / "new_nested.dll", "first missing member: Global"},
   };
   for (const Case& c : cases) {
     const fs::path out = dir / ("out_" + c.module.stem().string());

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-namespace hotshell {
+namespace hotshell::testing {
 
 struct CommandRun {
   int code = -1;
@@ -28,4 +28,4 @@ inline CommandRun RunCommand(const std::string& command) {
   return run;
 }
 
-}  // namespace hotshell
+}  // namespace hotshell::testing
