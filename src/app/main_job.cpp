@@ -244,6 +244,7 @@ std::string MainJob::Summary(const host::DesktopHost* host) const {
     out << "module:     " << outcome_->module << " version " << outcome_->version << "\n";
     out << "source:     "
         << (outcome_->source == UpdateOutcome::Source::kDownloaded ? "downloaded" : "stored (no download)");
+    if (!outcome_->form.empty()) out << " as " << outcome_->form << ", " << outcome_->downloadedBytes << " bytes";
     if (!outcome_->reason.empty()) out << ", after " << outcome_->reason;
     out << "\n";
   }
