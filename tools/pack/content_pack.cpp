@@ -105,6 +105,19 @@ std::string RawPublicHex(EVP_PKEY* key) {
   return Hex(pub, len);
 }
 
+// The version file with the symbols' digest on its "version" element (outside the signed claim:
+// symbols are never run, and a mismatch only leaves them out).
+std::string WithSymbols(const std::string& xml, const std::string& sha256, bool inRelease) {
+  pugi::xml_document doc;
+  doc.load_string(xml.c_str());
+  auto version = doc.child("methodversion").child("version");
+  version.append_attribute("symbolsSha256") = sha256.c_str();
+  if (inRelease) version.append_attribute("symbolsInRelease") = "true";
+  std::ostringstream text;
+  doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
+  return text.str();
+}
+
 }  // namespace
 
 std::string SignClaim(const ModuleClaim& claim, const fs::path& private_key) {
@@ -159,6 +172,7 @@ PackResult PackModule(const PackOptions& o) {
 
   if (o.patches < 0) throw std::invalid_argument("the number of patches cannot be negative");
   const std::vector<uint8_t> module = ReadFile(o.module_file);
+  const std::vector<uint8_t> symbols = o.symbols_file.empty() ? std::vector<uint8_t>() : ReadFile(o.symbols_file);
 
   PackResult r;
   r.sha256 = Sha256Hex(module);
@@ -212,7 +226,14 @@ PackResult PackModule(const PackOptions& o) {
     WriteFile(form.file, bytes.data(), bytes.size());
     r.forms.push_back(form);
   }
-  const std::string xml = VersionFileText(claim, r.forms);
+  std::string xml = VersionFileText(claim, r.forms);
+  if (!o.symbols_file.empty()) {
+    r.symbols_sha256 = Sha256Hex(symbols);
+    r.symbols_file = r.module_file;
+    r.symbols_file += ".mdb";
+    WriteFile(r.symbols_file, symbols.data(), symbols.size());
+    xml = WithSymbols(xml, r.symbols_sha256, o.symbols_in_release);
+  }
   WriteFile(r.version_file, xml.data(), xml.size());
   return r;
 }

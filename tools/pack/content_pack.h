@@ -16,6 +16,10 @@
 // where the signature covers the module's claim (ModuleClaim::Canonical: name, client version,
 // version, SHA-256, size, issued, expires), so the signed file is bound to this module name,
 // client version and version, and goes stale at its expiry.
+// Debug symbols (the .mdb that `mcs -debug` writes beside the module), when given, are written
+// beside the module as "<name>.bytes.mdb", and the version element carries their own digest,
+// symbolsSha256="<hex>"; development builds of the shell fetch them, release builds only when
+// the element also says symbolsInRelease="true" (--symbols-in-release).
 //
 // Stateless functions, any thread. Failures throw std::runtime_error (unreadable module or key,
 // a key that is not Ed25519) or std::invalid_argument (a name, client, platform or version that
@@ -41,6 +45,8 @@ struct PackOptions {
   std::filesystem::path signing_key;   // PEM Ed25519 private key; empty: no signature
   int64_t issued = 0;                  // signing time, unix seconds; 0: now
   int64_t valid_seconds = 90 * 86400;  // the signed metadata expires this long after `issued`
+  std::filesystem::path symbols_file;  // the module's .mdb; empty: no symbols
+  bool symbols_in_release = false;     // ask release builds to fetch the symbols too
   int patches = 3;                     // patches from at most this many earlier versions; 0: none
   bool compressed = true;              // write and list the compressed module
 };
@@ -65,6 +71,8 @@ struct PackResult {
   int64_t expires = 0;    // signed only
   std::vector<PackedForm> forms;  // compressed module first, then the patches kept
   std::vector<std::string> skipped_patches;  // earlier versions whose patch was not worth listing
+  std::filesystem::path symbols_file;  // empty when no symbols were packed
+  std::string symbols_sha256;          // lower-case hex of the symbol bytes, or ""
 };
 
 PackResult PackModule(const PackOptions& options);
