@@ -245,7 +245,6 @@ std::string MainJob::Summary(const host::DesktopHost* host) const {
     out << "module:     " << outcome_->module << " version " << outcome_->version << "\n";
     out << "source:     "
         << (outcome_->source == UpdateOutcome::Source::kDownloaded ? "downloaded" : "stored (no download)");
-    if (!outcome_->form.empty()) out << " as " << outcome_->form << ", " << outcome_->downloadedBytes << " bytes";
     if (!outcome_->reason.empty()) out << ", after " << outcome_->reason;
     out << "\n";
   }
@@ -255,6 +254,9 @@ std::string MainJob::Summary(const host::DesktopHost* host) const {
     out << "to Start:   " << buf << "\n";
   } else {
     out << "to Start:   (not reached)\n";
+  }
+  if (outcome_ && !outcome_->form.empty()) {
+    out << "download:   " << outcome_->form << ", " << outcome_->downloadedBytes << " bytes\n";
   }
   int failures = 0;
   std::string sent = "?", received = "?";
