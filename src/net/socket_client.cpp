@@ -30,6 +30,7 @@
 #include "platform/tween/tween.h"
 #include "timers/timer_manager.h"
 #include "util/instance_slot.h"
+#include "util/unique_fd.h"
 
 namespace hotshell {
 
@@ -115,7 +116,6 @@ struct SocketClient::Connection {
         receiveLimit(client.mReceiveQueueLimit),
         sendLimit(client.mSendQueueLimit),
         wouldBlock(client.mSendWouldBlock) {}
-  ~Connection() { ::close(fd); }
 
   void MarkLost() {
     socketConnected = false;
@@ -141,6 +141,7 @@ struct SocketClient::Connection {
   void Send(std::vector<uint8_t> frame);
 
   const int fd;
+  const UniqueFd fdOwner{fd};  // closes the socket when the connection goes
   const int32_t maxBodyLength;
   const size_t receiveLimit;
   const size_t sendLimit;
@@ -179,14 +180,12 @@ struct SocketClient::Connection {
 // a reconnect. Shared by both; the thread touches nothing else.
 struct SocketClient::Attempt {
   Attempt(std::string url, int port) : url(std::move(url)), port(port) {}
-  ~Attempt() {
-    if (fd >= 0) ::close(fd);
-    if (cancelFd >= 0) ::close(cancelFd);
-  }
   const std::string url;
   const int port;
   const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  const UniqueFd cancelFdOwner{cancelFd};
   int fd = -1;
+  UniqueFd fdOwner;  // holds `fd` until the connection takes it
   Outcome outcome = Outcome::kNoAddress;
   std::string error;
   std::promise<void> finished;
@@ -270,6 +269,7 @@ void SocketClient::RunAttempt(Attempt& a) {
     return;
   }
   a.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  a.fdOwner.Reset(a.fd);
   if (a.fd < 0) {
     a.error = std::string("SocketClient: socket() failed: ") + std::strerror(errno);
     return;
@@ -320,6 +320,7 @@ bool SocketClient::FinishAttempt(Attempt& a) {
       return false;
     case Outcome::kConnected: break;
   }
+  a.fdOwner.Release();
   const int fd = std::exchange(a.fd, -1);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) & ~O_NONBLOCK);
   // Frames are small and each is written whole: send them at once, without coalescing delay.

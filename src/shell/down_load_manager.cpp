@@ -19,6 +19,7 @@
 #include "util/file_utils.h"
 #include "util/path_utils.h"
 #include "util/string_utils.h"
+#include "util/unique_fd.h"
 #include "util/write_fault.h"
 
 namespace hotshell {
@@ -56,19 +57,14 @@ namespace {
 class Fd {
  public:
   Fd(const std::string& path, int flags) : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0644)), path_(path) {
-    if (fd_ < 0) ThrowErrno("cannot open", path);
+    if (!fd_.valid()) ThrowErrno("cannot open", path);
   }
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
+  int get() const { return fd_.get(); }
   void WriteAll(const void* data, size_t n) {
     WriteFaults::Check(WriteStep::kWrite, path_);
     const auto* p = static_cast<const uint8_t*>(data);
     while (n > 0) {
-      ssize_t w = ::write(fd_, p, n);
+      ssize_t w = ::write(fd_.get(), p, n);
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) ThrowErrno("cannot write", path_);
       p += w;
@@ -77,19 +73,18 @@ class Fd {
   }
   uint64_t Size() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) ThrowErrno("cannot stat", path_);
+    if (::fstat(fd_.get(), &st) != 0) ThrowErrno("cannot stat", path_);
     return static_cast<uint64_t>(st.st_size);
   }
   void Close() {
-    if (::close(fd_) != 0) {
-      fd_ = -1;
+    if (const int error = fd_.Close()) {
+      errno = error;
       ThrowErrno("cannot close", path_);
     }
-    fd_ = -1;
   }
 
  private:
-  int fd_;
+  UniqueFd fd_;
   std::string path_;
 };
 
