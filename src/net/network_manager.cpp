@@ -7,6 +7,7 @@
 #include "logging/log_utils.h"
 #include "net/script_json_reader.h"
 #include "platform/http/http_client.h"
+#include "platform/engine/main_thread.h"
 #include "platform/runtime/marshal.h"
 #include "util/path_utils.h"
 
@@ -38,6 +39,7 @@ bool Completed(const http::HttpRequest& request, const http::HttpResponse* respo
 }  // namespace
 
 void NetWorkManager::Init(std::shared_ptr<runtime::ScriptDomain> domain, const std::string& methodName) {
+  engine::MainThread::Check("NetWorkManager::Init");
   if (!domain) {
     LogUtils::LogError("Init MessageFactory Error! appDomain is null!");
     return;
@@ -68,6 +70,7 @@ void NetWorkManager::Init(std::shared_ptr<runtime::ScriptDomain> domain, const s
 }
 
 void NetWorkManager::Clear() {
+  engine::MainThread::Check("NetWorkManager::Clear");
   mFactoryDic.clear();
   mHandlesDic.clear();
   domain_.reset();
@@ -102,6 +105,7 @@ std::shared_ptr<http::HttpRequest> NetWorkManager::NewRequest(http::HttpMethod m
 
 void NetWorkManager::SendMessage(http::HttpMethod method, const std::string& url, const Params* param,
                                  TextCallback callback, FailedCallback failedaction) {
+  engine::MainThread::Check("NetWorkManager::SendMessage");
   auto request = NewRequest(method, url);
   if (param) {
     for (const auto& [k, v] : *param) request->AddField(k, v);
@@ -119,6 +123,7 @@ void NetWorkManager::SendMessage(http::HttpMethod method, const std::string& url
 
 void NetWorkManager::SendMessage(const std::shared_ptr<NetMessagePak>& msg, http::HttpMethod method, bool isSync,
                                  ResultCallback callBack, FailedCallback FailedBack) {
+  engine::MainThread::Check("NetWorkManager::SendMessage");
   if (!msg || msg->Url().empty() || msg->Host().empty()) {
     LogUtils::LogError("SendMessage Error!");
     return;

@@ -26,6 +26,7 @@
 
 #include "logging/log_utils.h"
 #include "net/frame_format.h"
+#include "platform/engine/main_thread.h"
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/tween/tween.h"
 #include "timers/timer_manager.h"
@@ -245,6 +246,7 @@ void SocketClient::ClearQueues() {
 
 bool SocketClient::Connect(const std::string& url, int port, Action successAction, Action failedAction,
                            DispatcherAction dispatcher) {
+  engine::MainThread::Check("SocketClient::Connect");
   // Threads of an earlier connection end before the queues and the socket are replaced; a
   // reconnect sequence under way ends, and a loss of this connection starts a fresh one.
   CancelReconnect();
@@ -353,6 +355,7 @@ bool SocketClient::FinishAttempt(Attempt& a) {
 }
 
 void SocketClient::SendMessage(const TcpMessage& c2s) {
+  engine::MainThread::Check("SocketClient::SendMessage");
   std::vector<uint8_t> frame = BuildPackage(c2s);
   // Without a connection the frame would be emptied by the next Connect anyway.
   if (mConn && !mConn->closed) mConn->Send(std::move(frame));
@@ -548,6 +551,7 @@ void SocketClient::Connection::ReceiveThread() {
 }
 
 void SocketClient::Update() {
+  engine::MainThread::Check("SocketClient::Update");
   std::shared_ptr<Connection> conn = mConn;
   if (conn && mConnected == 1 && conn->pendingCount.load(std::memory_order_acquire) > 0) {
     // The queue is taken whole; the callbacks then run without the lock, so a handler that
@@ -706,6 +710,7 @@ void SocketClient::CloseConnection() {
 }
 
 void SocketClient::Close() {
+  engine::MainThread::Check("SocketClient::Close");
   CancelReconnect();
   CloseConnection();
   // Actions queued for the main loop before this Close (a reconnect, a report) do not run.
@@ -713,6 +718,7 @@ void SocketClient::Close() {
 }
 
 void SocketClient::Destroy() {
+  engine::MainThread::Check("SocketClient::Destroy");
   Close();
   ClearQueues();
 }

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "logging/log_utils.h"
+#include "platform/engine/main_thread.h"
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/http/http_client.h"
 #include "shell/update_path_segment.h"
@@ -216,6 +217,7 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
                                                            OnFiled onFiled, OnDownloadProgress onDownloadProgress,
                                                            const std::string& fileMD5, bool bResume,
                                                            const Limits& limits) {
+  engine::MainThread::Check("DownLoadManager::HttpDownLoad");
   const std::string name = PathUtils::GetFileNameFormURL(url, true);
   if (!IsSafePathSegment(name)) {
     throw std::invalid_argument("HttpDownLoad: the URL does not end in a file name: " + url);
@@ -420,6 +422,7 @@ void DownLoadManager::OnProgress(const Job& job, const HttpRequest& request, int
 }
 
 bool DownLoadManager::AbortDownLoad(const std::string& url) {
+  engine::MainThread::Check("DownLoadManager::AbortDownLoad");
   auto it = mDownLoading.find(url);
   if (it == mDownLoading.end()) return false;
   it->second->Abort();
