@@ -31,8 +31,35 @@ public sealed partial class DownLoadManager : ShellHandle
     public extern HTTPRequest HttpDownLoad(string url, Action<string, byte[]> onComplete, Action<string> onFiled,
                                            Action<long, long> onDownloadProgress, string fileMD5, bool bResume);
 
+    // Aborts the download in flight for url and forgets it: true when there was one. No handler
+    // runs for it afterwards; its temporary and side files stay for a later resumed download.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern bool AbortDownLoad(string url);
+
+    // Forgets every download in flight without aborting any.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void Clear();
+
     [MethodImpl(MethodImplOptions.InternalCall)]
     private static extern bool HasInstance();
+
+    // What the side files of a resumable download record, in bytes.
+    public class PreDownLoadInfo
+    {
+        // The temporary file's recorded length: the offset asked for and written at.
+        public int preValue;
+        // The recorded length when this download started (0 from scratch).
+        public int preBeginValue;
+        // The total length recorded by the first attempt.
+        public int tottleValue;
+
+        public void Clear()
+        {
+            preValue = 0;
+            preBeginValue = 0;
+            tottleValue = 0;
+        }
+    }
 }
 
 // Whole-file reads and writes. Failures are logged by the shell and give a neutral result.

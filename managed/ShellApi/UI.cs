@@ -13,12 +13,16 @@ public sealed class ButtonClickedEvent : ShellHandle
     }
 
     public void AddListener(UIAction call) { AddListener(m_Handle, m_Event, call); }
+    // Removes the listeners added from script code that equal call (same method, same target).
+    public void RemoveListener(UIAction call) { RemoveListener(m_Handle, m_Event, call); }
     public void RemoveAllListeners() { RemoveAllListeners(m_Handle, m_Event); }
     public int GetListenerCount() { return GetListenerCount(m_Handle, m_Event); }
     public void Invoke() { Invoke(m_Handle, m_Event); }
 
     [MethodImpl(MethodImplOptions.InternalCall)]
     private static extern void AddListener(long button, int ev, UIAction call);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    private static extern void RemoveListener(long button, int ev, UIAction call);
     [MethodImpl(MethodImplOptions.InternalCall)]
     private static extern void RemoveAllListeners(long button, int ev);
     [MethodImpl(MethodImplOptions.InternalCall)]
@@ -39,12 +43,28 @@ public sealed class UIButtonExtension : Component
         return Has(id) ? new UIButtonExtension(id) : null;
     }
 
-    public ButtonClickedEvent onClick { get { return new ButtonClickedEvent(m_Handle, 0); } }
-    public ButtonClickedEvent onLongClick { get { return new ButtonClickedEvent(m_Handle, 1); } }
-    public ButtonClickedEvent onDown { get { return new ButtonClickedEvent(m_Handle, 2); } }
-    public ButtonClickedEvent onUp { get { return new ButtonClickedEvent(m_Handle, 3); } }
-    public ButtonClickedEvent onEnter { get { return new ButtonClickedEvent(m_Handle, 4); } }
-    public ButtonClickedEvent onExit { get { return new ButtonClickedEvent(m_Handle, 5); } }
+    // The six events. Setting one gives it a copy of the listeners of the event assigned (of this
+    // or another button); null leaves it without listeners.
+    public ButtonClickedEvent onClick { get { return Event(0); } set { Assign(0, value); } }
+    public ButtonClickedEvent onLongClick { get { return Event(1); } set { Assign(1, value); } }
+    public ButtonClickedEvent onDown { get { return Event(2); } set { Assign(2, value); } }
+    public ButtonClickedEvent onUp { get { return Event(3); } set { Assign(3, value); } }
+    public ButtonClickedEvent onEnter { get { return Event(4); } set { Assign(4, value); } }
+    public ButtonClickedEvent onExit { get { return Event(5); } set { Assign(5, value); } }
+
+    // The primary button is held on this control; the pointer is over it; the engine time of
+    // the press or of the last repeated long click.
+    public bool isPointerDown { get { return GetIsPointerDown(m_Handle); } }
+    public bool isPointerInside { get { return GetIsPointerInside(m_Handle); } }
+    public float downTime { get { return GetDownTime(m_Handle); } }
+
+    private ButtonClickedEvent Event(int ev) { return new ButtonClickedEvent(m_Handle, ev); }
+
+    private void Assign(int ev, ButtonClickedEvent from)
+    {
+        if (from == null) SetEvent(m_Handle, ev, 0, 0);
+        else SetEvent(m_Handle, ev, from.m_Handle, from.m_Event);
+    }
 
     public float onLongWaitTime { get { return GetLongWaitTime(m_Handle); } set { SetLongWaitTime(m_Handle, value); } }
     public bool onLongContinue { get { return GetLongContinue(m_Handle); } set { SetLongContinue(m_Handle, value); } }
@@ -62,6 +82,25 @@ public sealed class UIButtonExtension : Component
     // A canvas named "Canvas" on the UI layer, drawn over the screen.
     [MethodImpl(MethodImplOptions.InternalCall)] public static extern SceneObject CreateNewUI();
     [MethodImpl(MethodImplOptions.InternalCall)] public static extern SceneObject CreateUIElementRoot(string name, float w, float h);
+    public static SceneObject CreateUIElementRoot(string name, Vector2 size) { return CreateUIElementRootOfSize(name, ref size); }
+    // Sets the text colour of the object's label text to 50/255 grey, opaque.
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetDefaultTextValues(SceneObject textObject);
+
+    // The first object named `name` (T = SceneObject), or the first such object's widget of type T
+    // (a class with a static Of(SceneObject)); inactive objects included; null when none.
+    public static T findRes<T>(string name) where T : class
+    {
+        SceneObject[] named = ObjectsNamed(name);
+        if (typeof(T) == typeof(SceneObject)) return named.Length == 0 ? null : named[0] as T;
+        System.Reflection.MethodInfo of = typeof(T).GetMethod("Of", new System.Type[] { typeof(SceneObject) });
+        if (of == null) return null;
+        foreach (SceneObject go in named)
+        {
+            T found = of.Invoke(null, new object[] { go }) as T;
+            if (found != null) return found;
+        }
+        return null;
+    }
     [MethodImpl(MethodImplOptions.InternalCall)] public static extern SceneObject CreateUIObject(string name, SceneObject parent);
     // A label stretched over parent, centred, in dark grey.
     [MethodImpl(MethodImplOptions.InternalCall)] public static extern SceneObject CreateUIText(string name, string text, SceneObject parent);
@@ -81,6 +120,12 @@ public sealed class UIButtonExtension : Component
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool GetIsDown(long id);
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool GetIsEnter(long id);
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool GetInteractable(long id);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern SceneObject CreateUIElementRootOfSize(string name, ref Vector2 size);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern SceneObject[] ObjectsNamed(string name);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern void SetEvent(long id, int ev, long from, int fromEv);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool GetIsPointerDown(long id);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool GetIsPointerInside(long id);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern float GetDownTime(long id);
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern void SetInteractable(long id, bool value);
 }
 
@@ -156,6 +201,25 @@ public sealed class CircleImage : UIGraphic
     }
 
     public float FillPercent { get { return GetFillPercent(m_Handle); } set { SetFillPercent(m_Handle, value); } }
+    public float fillPercent { get { return GetFillPercent(m_Handle); } set { SetFillPercent(m_Handle, value); } }
+    // A filled disc (true) or a ring; the ring's width; segments of the full turn.
+    public bool fill { get { return GetShape(m_Handle, 0) != 0; } set { SetShapeValue(m_Handle, 0, value ? 1 : 0); } }
+    public float thickness { get { return GetShape(m_Handle, 1); } set { SetShapeValue(m_Handle, 1, value); } }
+    public int segements { get { return (int)GetShape(m_Handle, 2); } set { SetShapeValue(m_Handle, 2, value); } }
+    // Copies of the inner and outer points of the last mesh (the hit test's shape).
+    public System.Collections.Generic.List<Vector3> innerVertices { get { return Points(Vertices(m_Handle, 0)); } }
+    public System.Collections.Generic.List<Vector3> outterVertices { get { return Points(Vertices(m_Handle, 1)); } }
+
+    private static System.Collections.Generic.List<Vector3> Points(float[] xyz)
+    {
+        var points = new System.Collections.Generic.List<Vector3>(xyz.Length / 3);
+        for (int i = 0; i + 2 < xyz.Length; i += 3) points.Add(new Vector3(xyz[i], xyz[i + 1], xyz[i + 2]));
+        return points;
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern float GetShape(long id, int what);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern void SetShapeValue(long id, int what, float value);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern float[] Vertices(long id, int which);
 
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool Has(long id);
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern void SetShape(long id, bool fill, float thickness);
@@ -212,6 +276,39 @@ public sealed class VHScrollRect : ScrollRect
         long parent = parentScroll == null ? 0 : parentScroll.m_Handle;
         return new VHScrollRect(AddScroll(UIWidgets.IdOf(go), UIWidgets.IdOf(content), vertical, 1, parent));
     }
+
+    public static VHScrollRect Of(SceneObject go)
+    {
+        long id = go == null ? 0 : go.m_Handle;
+        return Has(id) ? new VHScrollRect(id) : null;
+    }
+
+    // The enclosing scroll view that receives drags across this view's direction.
+    public ScrollRect parentScroll
+    {
+        get { long id = GetParentScroll(m_Handle); return id == 0 ? null : new ScrollRect(id); }
+        set { SetParentScroll(m_Handle, value == null ? 0 : value.m_Handle); }
+    }
+
+    // The looping list view that also receives them, or null.
+    public ScrollListView loopView
+    {
+        get { long id = GetLoopView(m_Handle); return id == 0 ? null : new ScrollListView { m_Handle = id }; }
+        set { SetLoopView(m_Handle, value == null ? 0 : value.m_Handle); }
+    }
+
+    // Whether the current gesture belongs to this view (decided at drag start), and whether it
+    // scrolls vertically (fixed when it starts).
+    public bool isSelf { get { return GetIsSelf(m_Handle); } }
+    public bool isVertical { get { return GetIsVertical(m_Handle); } }
+
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool Has(long id);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern long GetParentScroll(long id);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern void SetParentScroll(long id, long parent);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern long GetLoopView(long id);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern void SetLoopView(long id, long view);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool GetIsSelf(long id);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool GetIsVertical(long id);
 }
 
 // The on-screen log console (development builds).

@@ -9,6 +9,7 @@
 #include "hotfix/cross_binding_adapters.h"
 #include "hotfix/hot_fix_abs_class.h"
 #include "hotfix/hot_fix_abs_class_adapter.h"
+#include "hotfix/main_thread_context.h"
 #include "hotfix/log_clr_redirection.h"
 #include "hotfix/module_api_check.h"
 #include "logging/log_utils.h"
@@ -125,6 +126,8 @@ void MethodManager::InitializeScriptRuntime() {
   if (mCallBindings) mCallBindings();
   DelegaterRegister();
   RegisterCrossBindingAdapters(*mAppDomain);
+  // Code after an `await` in the module comes back to the main loop.
+  InstallMainThreadContext(*mAppDomain);
 }
 
 void MethodManager::CLRRedirection() {

@@ -5,6 +5,8 @@
 #include "hotfix/bindings/download_bindings.h"
 #include "hotfix/bindings/hot_fix_abs_class_bindings.h"
 #include "hotfix/bindings/http_message_bindings.h"
+#include "hotfix/bindings/http_request_bindings.h"
+#include "hotfix/bindings/main_thread_bindings.h"
 #include "hotfix/bindings/native_interface_bindings.h"
 #include "hotfix/bindings/net_bindings.h"
 #include "hotfix/bindings/protobuf_bindings.h"
@@ -21,6 +23,7 @@ void RegisterGeneratedCallBindings() {
   BindLogUtils();
   BindMethodManager();
   BindDownLoadManager();
+  BindHttpRequest();
   BindFileUtils();
   BindPathUtils();
   BindSocketClient();
@@ -39,6 +42,7 @@ void RegisterGeneratedCallBindings() {
   BindGlobal();
   BindJsonFormatter();
   BindClientMessageDisPatcher();
+  BindMainThreadDispatcher();
 }
 
 }  // namespace hotshell

@@ -7,6 +7,8 @@
 // Owned by the Engine; MainThreadDispatcher::Current() is the current engine's dispatcher.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -24,6 +26,10 @@ class MainThreadDispatcher {
   // Main thread: runs the actions queued before this call, in order; returns how many ran.
   size_t Drain();
   size_t Pending() const;
+  // Main thread: blocks until an action is queued (true) or `timeout` passed (false), for a
+  // loop that has nothing to do until another thread hands it work (tests waiting for a
+  // thread-pool continuation).
+  bool WaitForPending(std::chrono::milliseconds timeout) const;
 
   // Marks the dispatcher as started by the shell (ClientMessageDisPatcher does so at creation).
   // Actions are accepted and drained either way; the flag records that the service was started.
@@ -32,6 +38,7 @@ class MainThreadDispatcher {
 
  private:
   mutable std::mutex mutex_;
+  mutable std::condition_variable queued_;
   std::deque<std::function<void()>> queue_;
   bool started_ = false;
 };

@@ -52,10 +52,11 @@ TEST(DemoRunTest, DownloadsThenStartsTheStoredModule) {
     EXPECT_TRUE(Has(first, line)) << line << "\n" << first.output.substr(first.output.size() > 3000 ? first.output.size() - 3000 : 0);
   }
   // The module's exit report: connected to the game server, its typed HTTP message decoded and
-  // handled (the echo's path and parameter), the asset map loaded, the countdown at its end.
+  // handled (the echo's path and parameter), the asset map loaded, the countdown at its end, and
+  // the code after awaiting the message (and a delay and a worker task) on the main thread.
   const std::string calls = ReadText(transcript);
   for (const char* part : {"unity://method/OnDemoStats?methodName==mira_trail&&sent==", "&&connected==True&&http==True",
-                           "&&echo==/api/echo mira&&hero==bdynamic_hero&&countdownEnded==True\""}) {
+                           "&&echo==/api/echo mira&&hero==bdynamic_hero&&countdownEnded==True&&awaitOnMain==True\""}) {
     EXPECT_NE(calls.find(part), std::string::npos) << part << "\n" << calls;
   }
   EXPECT_TRUE(fs::exists(data / "archive" / "1.0" / "mira_trail" / "method" / "1" / "mira_trail.bytes"));

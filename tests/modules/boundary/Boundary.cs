@@ -1,0 +1,142 @@
+// Values across the script boundary, family by family, from one table of texts: each text goes
+// out through the shell and back, and must come back as the runtime's own UTF-8 round trip of it
+// (U+0000 kept, an unpaired surrogate as U+FFFD). Results go to the host as calls the test reads
+// from the transcript: "BoundaryResult" per family and case, "BoundaryEcho" per case (the host
+// call itself, checked byte for byte by the test), "BoundaryNumbers" (the text forms of numbers),
+// and "BoundaryDone" with the listed members that ShellApi.dll lacks at run time.
+using System;
+using System.Collections.Generic;
+using System.Text;
+
+namespace boundary
+{
+    public class ClientApp : HotFixAbsClass
+    {
+        // The table: ASCII, accented and CJK text, U+0000, a character outside the BMP, lone
+        // surrogates of both kinds, and a high surrogate at the very end.
+        static readonly string[] Texts =
+        {
+            "plain",
+            "h\u00e9llo w\u00f6rld \u4e2d\u6587",
+            "a\0b\0",
+            "smile \U0001F600 end",
+            "x\uD800y",
+            "x\uDC00y",
+            "end\uDBFF",
+        };
+
+        int failures;
+        int frames;
+
+        public override void Instantiate(HotFixedObject obj) { }
+
+        static string Expected(string s) { return Encoding.UTF8.GetString(Encoding.UTF8.GetBytes(s)); }
+
+        // The text with every code unit outside printable ASCII as \uXXXX, for the host call.
+        static string Escaped(string s)
+        {
+            var b = new StringBuilder();
+            foreach (char c in s) b.Append(c >= 0x20 && c < 0x7F ? c.ToString() : "\\u" + ((int)c).ToString("x4"));
+            return b.ToString();
+        }
+
+        void Report(string family, int index, bool ok, string got)
+        {
+            if (!ok) failures++;
+            NativeInterface.CallClientFunc("BoundaryResult", "boundary",
+                new object[] { "family", family, "case", index, "ok", ok, "got", ok ? "" : Escaped(got ?? "(null)") });
+        }
+
+        static bool SameBytes(byte[] a, byte[] b)
+        {
+            if (a == null || b == null || a.Length != b.Length) return false;
+            for (int i = 0; i < a.Length; i++) if (a[i] != b[i]) return false;
+            return true;
+        }
+
+        static SceneObject s_Button;
+
+        static UIButtonExtension Button()
+        {
+            if (s_Button == null)
+            {
+                SceneObject canvas = UIButtonExtension.CreateNewUI();
+                s_Button = UIButtonExtension.CreateUIObject("boundary button", canvas);
+                BaseImage.AddTo(s_Button);
+                UIButtonExtension.AddTo(s_Button);
+                UIButtonExtension.CreateUIText("label", "", s_Button);
+            }
+            return UIButtonExtension.Of(s_Button);
+        }
+
+        public override void Start()
+        {
+            string dir = PathUtils.CombinePath(PathUtils.TempPath, "boundary");
+            PathUtils.DirectoryCreate(dir, true);
+            for (int i = 0; i < Texts.Length; i++)
+            {
+                string s = Texts[i];
+                string want = Expected(s);
+                string got;
+
+                // Files: the UTF-8 bytes written, and the text read back.
+                string path = PathUtils.CombinePath(dir, "case" + i + ".txt");
+                FileUtils.WriteAllText(path, s);
+                byte[] written = FileUtils.ReadFileByBytes(path).ToArray();
+                got = FileUtils.ReadAllText(path);
+                Report("file bytes", i, SameBytes(written, Encoding.UTF8.GetBytes(s)), Encoding.UTF8.GetString(written));
+                Report("file text", i, got == want, got);
+
+                // Strings: joined, split, formatted, added.
+                got = StringUtils.LinkText("<", s, ">");
+                Report("LinkText", i, got == "<" + want + ">", got);
+                string[] parts = StringUtils.StringSplit(s + "|" + s, "|");
+                Report("StringSplit", i, parts.Length == 2 && parts[0] == want && parts[1] == want, string.Join("|", parts));
+                got = StringUtils.FormatString("[%1]", s);
+                Report("FormatString", i, got == "[" + want + "]", got);
+                got = StringUtils.AddText(s, s);
+                Report("AddText", i, got == want + want, got);
+
+                // UI texts: a button's label.
+                UIButtonExtension button = Button();
+                button.text = s;
+                got = button.text;
+                Report("button text", i, got == want, got);
+
+                // Network messages: encoded as UTF-8 and decoded back.
+                var auth = new CSAuthMessage();
+                auth.token = s;
+                byte[] encoded = ProtobufSerilizer.Serialize(auth);
+                CSAuthMessage decoded = ProtobufSerilizer.DeSerialize<CSAuthMessage>(encoded);
+                got = decoded == null ? null : decoded.token;
+                Report("message", i, got == want && auth.token == want, got);
+
+                // Log lines: the test finds the text in the error log file.
+                LogUtils.LogError("boundary log " + i + " <" + s + ">");
+
+                // Host calls: the test reads the message from the transcript.
+                NativeInterface.CallClientFunc("BoundaryEcho", "boundary", new object[] { "case", i, "text", s });
+            }
+
+            // Bytes that are not UTF-8 become text with U+FFFD, never null.
+            string bad = PathUtils.CombinePath(dir, "bad.txt");
+            FileUtils.WriteAllBytes(bad, new byte[] { 0x61, 0xFF, 0x62 });
+            string read = FileUtils.ReadAllText(bad);
+            Report("bad bytes", 0, read == "a\uFFFDb", read);
+
+            NativeInterface.CallClientFunc("BoundaryNumbers", "boundary",
+                new object[] { "f", 0.1f, "fs", 0.1f.ToString(), "d", 1.0 / 3, "ds", (1.0 / 3).ToString(), "e", 1e20,
+                               "es", 1e20.ToString(), "b", true, "bs", true.ToString(), "l", long.MinValue,
+                               "ls", long.MinValue.ToString() });
+
+            List<string> missing = ListedMembers.Missing();
+            NativeInterface.CallClientFunc("BoundaryDone", "boundary",
+                new object[] { "failures", failures, "missing", missing.Count, "first", missing.Count == 0 ? "" : missing[0] });
+        }
+
+        public override void Update()
+        {
+            if (++frames == 3) MethodManager.Singleton.OnExitMethod();
+        }
+    }
+}
