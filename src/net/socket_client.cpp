@@ -199,6 +199,7 @@ SocketClient::~SocketClient() {
   mCloseCount->fetch_add(1);
   CancelReconnect();
   CloseConnection();
+  JoinRetired(Wait::kBounded);
 }
 
 TimerManager& SocketClient::Timers() {
@@ -531,7 +532,14 @@ void SocketClient::Connection::ReceiveThread() {
       packRoom.wait(lock, [this] { return stopping || pendingBytes.load() < receiveLimit; });
       continue;
     }
-    FrameReader::Result result = reader.ReadFrame();
+    // A frame that is whole in the buffer is decoded where it lies; the rest are read through.
+    size_t used = 0;
+    FrameReader::Result result = reader.DecodeBuffered(std::span<const uint8_t>(buffer.data() + at, end - at), used);
+    if (result.status == FrameReader::Status::kIncomplete) {
+      result = reader.ReadFrame();
+    } else {
+      at += used;
+    }
     if (result.status == FrameReader::Status::kSkipped) {
       receivedFrame.store(true, std::memory_order_relaxed);
       continue;
@@ -589,6 +597,7 @@ void SocketClient::Update() {
   }
   conn = mConn;
   if (conn && !conn->closed && conn->lost && !conn->lossHandled) OnConnectionLost();
+  if (!mRetiring.empty()) JoinRetired(Wait::kNo);
   if (mAttempt && mAttempt->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
     mAttemptThread.join();
     std::shared_ptr<Attempt> attempt = std::move(mAttempt);
@@ -601,7 +610,7 @@ void SocketClient::OnConnectionLost() {
   // Whichever thread noticed first, and however many did: one loss, one reconnect sequence.
   mConn->lossHandled = true;
   const bool heard = mConn->receivedFrame;
-  CloseConnection();
+  CloseConnection(Wait::kNo);
   if (heard) mReconnectTime = 0;
   if (mReconnectTime == 0) {
     Reconnect();
@@ -670,22 +679,18 @@ void SocketClient::CallClientNetError() {
 
 void SocketClient::QueueOnMainLoop(Action action, Guard guard) {
   if (!action) return;  // an absent callback is skipped
-  engine::MainThreadDispatcher* dispatcher = engine::MainThreadDispatcher::Current();
-  if (dispatcher == nullptr) {
-    LogUtils::LogError("SocketClient: no main-thread dispatcher; a queued action is dropped");
-    return;
-  }
   std::weak_ptr<std::atomic<uint64_t>> life = mCloseCount;
   uint64_t closes = mCloseCount->load();
-  dispatcher->Enqueue([life, closes, guard, action = std::move(action)] {
+  const bool queued = engine::MainThreadDispatcher::PostToCurrent([life, closes, guard, action = std::move(action)] {
     auto alive = life.lock();
     if (!alive) return;
     if (guard == Guard::kUnlessClosed && alive->load() != closes) return;
     action();
   });
+  if (!queued) LogUtils::LogError("SocketClient: no main-thread dispatcher; a queued action is dropped");
 }
 
-void SocketClient::CloseConnection() {
+void SocketClient::CloseConnection(Wait wait) {
   if (mHeartTimerID != Global::INVALID_ULONG) {
     if (TimerManager* timers = mTimers != nullptr ? mTimers : TimerManager::Singleton()) timers->UnRegisterLine(mHeartTimerID);
     mHeartTimerID = Global::INVALID_ULONG;
@@ -704,15 +709,35 @@ void SocketClient::CloseConnection() {
   ::shutdown(c.fd, SHUT_RDWR);
   c.sendAdded.notify_all();
   c.packRoom.notify_all();
+  c.socketConnected = false;
+  if (wait == Wait::kNo) {
+    // Joined by a later Update once both have ended, so the frame loop never waits for them.
+    mRetiring.push_back(mConn);
+    return;
+  }
   c.sendThread.Stop(kThreadStopTimeout, "send");
   c.receiveThread.Stop(kThreadStopTimeout, "receive");
-  c.socketConnected = false;
+}
+
+void SocketClient::JoinRetired(Wait wait) {
+  auto ended = [](Worker& w) { return !w.thread.joinable() || w.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+  for (auto it = mRetiring.begin(); it != mRetiring.end();) {
+    Connection& c = **it;
+    if (wait == Wait::kNo && !(ended(c.sendThread) && ended(c.receiveThread))) {
+      ++it;
+      continue;
+    }
+    c.sendThread.Stop(kThreadStopTimeout, "send");
+    c.receiveThread.Stop(kThreadStopTimeout, "receive");
+    it = mRetiring.erase(it);
+  }
 }
 
 void SocketClient::Close() {
   engine::MainThread::Check("SocketClient::Close");
   CancelReconnect();
   CloseConnection();
+  JoinRetired(Wait::kBounded);
   // Actions queued for the main loop before this Close (a reconnect, a report) do not run.
   mCloseCount->fetch_add(1);
 }

@@ -170,7 +170,11 @@ class SocketClient {
   void ReconnectAttemptFailed();
   void OnConnectionLost();
   void CancelReconnect();
-  void CloseConnection();
+  // Stops the current connection's threads: waits up to 1 s for each, or (kNo) leaves them to
+  // JoinRetired, which joins threads that have ended (kNo) or waits for them (kBounded).
+  enum class Wait { kBounded, kNo };
+  void CloseConnection(Wait wait = Wait::kBounded);
+  void JoinRetired(Wait wait);
   void ClearQueues();
   void Reconnect();
   void CallClientNetError();
@@ -184,6 +188,7 @@ class SocketClient {
   int mPort = -1;
   std::shared_ptr<Connection> mConn;  // the current (or last closed) connection and its queues
   std::shared_ptr<Attempt> mAttempt;  // a reconnect attempt on its connect thread
+  std::vector<std::shared_ptr<Connection>> mRetiring;  // lost connections whose threads are ending
   std::thread mAttemptThread;
   uint64_t mHeartTimerID = Global::INVALID_ULONG;
   int mConnected = -1;

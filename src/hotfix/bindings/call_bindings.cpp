@@ -1,6 +1,7 @@
 #include "hotfix/bindings/call_bindings.h"
 
 #include "hotfix/bindings/asset_map_bindings.h"
+#include "hotfix/bindings/base_behaviour_bindings.h"
 #include "hotfix/bindings/dispatcher_bindings.h"
 #include "hotfix/bindings/download_bindings.h"
 #include "hotfix/bindings/hot_fix_abs_class_bindings.h"
@@ -20,6 +21,7 @@ namespace hotshell {
 void RegisterGeneratedCallBindings() {
   // One line per shell class; each class's table lives with its bindings.
   BindHotFixAbsClass();
+  BindBaseBehaviour();
   BindLogUtils();
   BindMethodManager();
   BindDownLoadManager();

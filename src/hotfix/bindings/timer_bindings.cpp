@@ -192,9 +192,7 @@ void Clear() { Manager().ClearLines(); }
 // may still be inside a call on this box: the box is deleted on the main loop.
 void Release(int64_t handle) {
   auto* box = reinterpret_cast<LineBox*>(static_cast<intptr_t>(handle));
-  if (engine::MainThreadDispatcher* dispatcher = engine::MainThreadDispatcher::Current()) {
-    dispatcher->Enqueue([box] { delete box; });
-  } else {
+  if (!engine::MainThreadDispatcher::PostToCurrent([box] { delete box; })) {
     delete box;  // no frame loop any more
   }
 }

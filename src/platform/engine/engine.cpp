@@ -49,6 +49,11 @@ Engine::Engine(std::shared_ptr<Clock> clock)
 }
 
 Engine::~Engine() {
+  {
+    // From here on no other thread posts to this engine's dispatcher (PostToCurrent).
+    std::lock_guard lock(g_engines_mutex);
+    destroying_ = true;
+  }
   // Destroy what is left so components see OnDisable/OnDestroy while the engine still exists.
   for (auto& o : objects_) {
     if (o->parent() == nullptr) Destroy(o.get());
@@ -61,6 +66,14 @@ Engine::~Engine() {
 }
 
 Engine* Engine::Current() { return g_current.load(); }
+
+bool MainThreadDispatcher::PostToCurrent(std::function<void()> action) {
+  std::lock_guard lock(g_engines_mutex);
+  Engine* engine = g_current.load();
+  if (engine == nullptr || engine->destroying_) return false;
+  engine->dispatcher().Enqueue(std::move(action));
+  return true;
+}
 
 void Engine::ReportFailure(std::string_view where, std::exception_ptr error) {
   std::string text;

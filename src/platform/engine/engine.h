@@ -158,6 +158,8 @@ class Engine {
   Screen screen_;
   StatusBar status_bar_;
   MainThreadDispatcher dispatcher_;
+  friend class MainThreadDispatcher;  // PostToCurrent reads destroying_
+  bool destroying_ = false;           // guarded by the engine registry's lock
   Scenes scenes_;
 
   std::vector<std::shared_ptr<SceneObject>> objects_;

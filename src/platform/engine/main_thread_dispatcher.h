@@ -18,8 +18,14 @@ namespace hotshell::engine {
 
 class MainThreadDispatcher {
  public:
-  // The current engine's dispatcher; null when no engine exists.
+  // The current engine's dispatcher; null when no engine exists. Main thread: another thread
+  // must not hold the pointer, since the engine may be destroyed meanwhile; it uses PostToCurrent.
   static MainThreadDispatcher* Current();
+  // Any thread: queues `action` on the current engine's dispatcher and returns true; false (and
+  // nothing queued) when there is no engine or the current one is being destroyed. The look-up
+  // and the queueing happen under the lock that an engine's destruction takes, so nothing is
+  // ever posted to a dispatcher that is being destroyed.
+  static bool PostToCurrent(std::function<void()> action);
 
   // Any thread. Empty actions are ignored.
   void Enqueue(std::function<void()> action);

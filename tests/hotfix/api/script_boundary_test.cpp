@@ -29,7 +29,9 @@ const std::vector<std::string> kExpected = {
     "x\xEF\xBF\xBDy",
     "end\xEF\xBF\xBD",
 };
-constexpr int kFamiliesPerCase = 8;  // file bytes, file text, LinkText, StringSplit, FormatString, AddText, button, message
+// The families the module runs each text through.
+const char* const kFamilies[] = {"file bytes", "file text", "LinkText",    "StringSplit",
+                                 "FormatString", "AddText", "button text", "message"};
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -123,7 +125,12 @@ TEST_P(ScriptBoundaryTest, EveryFamilyCarriesTheTextWhole) {
   EXPECT_TRUE(failed.empty()) << ::testing::PrintToString(failed);
   int total = 0;
   for (const auto& [family, n] : passed) total += n;
-  EXPECT_EQ(total, static_cast<int>(kExpected.size()) * kFamiliesPerCase + 1) << ReadAll(root / "out.txt");
+  EXPECT_EQ(std::to_string(total), done.args["results"]) << ReadAll(root / "out.txt");
+  for (const char* family : kFamilies) EXPECT_EQ(passed[family], static_cast<int>(kExpected.size())) << family;
+  EXPECT_EQ(passed["bad bytes"], 1);
+  for (const char* api : {"api BaseBehaviour", "api RAssetMap", "api TimeLine", "api ClientCallBackAction", "api ByteBuffer"}) {
+    EXPECT_EQ(passed[api], 1) << api;
+  }
 
   // Host calls: each text reached the host's message whole.
   const std::string log = ReadAll(root / "data" / "log" / "Error.log");

@@ -26,6 +26,7 @@ namespace boundary
         };
 
         int failures;
+        int results;
         int frames;
 
         public override void Instantiate(HotFixedObject obj) { }
@@ -42,6 +43,7 @@ namespace boundary
 
         void Report(string family, int index, bool ok, string got)
         {
+            results++;
             if (!ok) failures++;
             NativeInterface.CallClientFunc("BoundaryResult", "boundary",
                 new object[] { "family", family, "case", index, "ok", ok, "got", ok ? "" : Escaped(got ?? "(null)") });
@@ -129,14 +131,84 @@ namespace boundary
                                "es", 1e20.ToString(), "b", true, "bs", true.ToString(), "l", long.MinValue,
                                "ls", long.MinValue.ToString() });
 
+            CheckMembers();
+
             List<string> missing = ListedMembers.Missing();
             NativeInterface.CallClientFunc("BoundaryDone", "boundary",
-                new object[] { "failures", failures, "missing", missing.Count, "first", missing.Count == 0 ? "" : missing[0] });
+                new object[] { "failures", failures, "results", results, "missing", missing.Count,
+                               "first", missing.Count == 0 ? "" : missing[0] });
         }
+
+        // A few members beyond the text families, each with what it must give.
+        void CheckMembers()
+        {
+            // A script class hosted by a BaseBehaviour that script code added.
+            SceneObject host = UIButtonExtension.CreateUIObject("behaviour host", null);
+            var record = new HotFixedObject();
+            record.hotFixedClassName = "boundary.Hosted";
+            BaseBehaviour behaviour = BaseBehaviour.AddTo(host, record);
+            Hosted hosted = behaviour.HotFixClass as Hosted;
+            Report("api BaseBehaviour", 0, hosted != null && hosted.entries == 1 && hosted.awake, hosted == null ? null : "" + hosted.entries);
+
+            // The asset map's data in, out and as JSON text.
+            var data = new RAssetMapData();
+            data.methodName = "boundary";
+            var bundle = new RAssetMapData.PlatFormManiFestEntry();
+            bundle.bundleName = "bdynamic_hero";
+            bundle.bundleBuildPath = "build/hero";
+            bundle.Dependencies.Add("shared_fonts");
+            data.maniFestList.Add(bundle);
+            data.assetEntryList.Add(new RAssetMapData.AssetMapEntry("hero", "bdynamic_hero"));
+            RAssetMap map = RAssetMap.Singleton;
+            map.Init(data);
+            List<string> deps = map.GetAllDependencies("bdynamic_hero");
+            RAssetMapData back = map.assetMapData;
+            Report("api RAssetMap", 0,
+                   deps != null && deps.Count == 1 && deps[0] == "shared_fonts" && map.GetBundleBuildPath("bdynamic_hero") == "build/hero" &&
+                   back.assetEntryList.Count == 1 && back.assetEntryList[0].bundelType == BundleType.bdynamic &&
+                   map.ToString().StartsWith("{\"maniFestList\""), map.ToString());
+            map.Clear();
+
+            // Timer lines found by id, paused and destroyed from script code.
+            TimeLine line = TimerManager.Register(100, null, false);
+            TimeLine found = TimerManager.GetTimerLine(line.LineId);
+            line.Pause();
+            line.Destroy();
+            Report("api TimeLine", 0, found == line && line.Destroyed && line.EndDate == line.BeginDate + line.Duration, "" + line.LineId);
+
+            // The listener list as a list.
+            ClientCallBackList listeners = ClientMessageDisPatcher.Singleton.ClientCallBackAction;
+            Action<string> listener = OnHostMessage;
+            int before = listeners.Count;
+            listeners.Insert(0, listener);
+            bool listed = listeners[0] == listener && listeners.IndexOf(listener) == 0 && listeners.Count == before + 1;
+            listeners.RemoveAt(0);
+            Report("api ClientCallBackAction", 0, listed && listeners.Count == before, "" + listeners.Count);
+
+            // A pooled byte buffer and protobuf text of a big-endian frame header.
+            ByteBuffer buffer = ByteBuffer.GetFromPool(4);
+            buffer.writeIndex = 0;
+            buffer.WriteInt(Global.SOCKET_FLAG);
+            bool flag = buffer.buf[0] == 0x24 && buffer.buf[3] == 0x57;
+            buffer.Dispose();
+            Report("api ByteBuffer", 0, flag && ByteBuffer.pool.Count >= 1, "");
+        }
+
+        static void OnHostMessage(string message) { }
 
         public override void Update()
         {
             if (++frames == 3) MethodManager.Singleton.OnExitMethod();
         }
+    }
+
+    // The class a BaseBehaviour hosts: counts the entries its record came with.
+    public class Hosted : HotFixAbsClass
+    {
+        public int entries = -1;
+        public bool awake;
+
+        public override void Instantiate(HotFixedObject obj) { entries = obj.datas == null ? 0 : obj.datas.Length; }
+        public override void Awake() { awake = true; }
     }
 }
