@@ -312,7 +312,7 @@ public sealed class VHScrollRect : ScrollRect
 }
 
 // The on-screen log console (development builds).
-public sealed class ShowLog : Component
+public sealed partial class ShowLog : Component
 {
     private ShowLog(long id) { m_Handle = id; }
     public static ShowLog AddTo(SceneObject go) { return new ShowLog(UIButtonExtension.Add(UIWidgets.IdOf(go), 4)); }

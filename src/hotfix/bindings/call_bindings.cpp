@@ -11,6 +11,7 @@
 #include "hotfix/bindings/native_interface_bindings.h"
 #include "hotfix/bindings/net_bindings.h"
 #include "hotfix/bindings/protobuf_bindings.h"
+#include "hotfix/bindings/registry_bindings.h"
 #include "hotfix/bindings/timer_bindings.h"
 #include "hotfix/bindings/ui_bindings.h"
 #include "hotfix/bindings/util_bindings.h"
@@ -31,6 +32,7 @@ void RegisterGeneratedCallBindings() {
   BindSocketClient();
   BindTcpMessages();
   BindProtobufSerilizer();
+  BindRegistry();
   BindTimerManager();
   BindTimeLine();
   BindNetWorkManager();

@@ -128,7 +128,8 @@ TEST_P(ScriptBoundaryTest, EveryFamilyCarriesTheTextWhole) {
   EXPECT_EQ(std::to_string(total), done.args["results"]) << ReadAll(root / "out.txt");
   for (const char* family : kFamilies) EXPECT_EQ(passed[family], static_cast<int>(kExpected.size())) << family;
   EXPECT_EQ(passed["bad bytes"], 1);
-  for (const char* api : {"api BaseBehaviour", "api RAssetMap", "api TimeLine", "api ClientCallBackAction", "api ByteBuffer"}) {
+  for (const char* api : {"api BaseBehaviour", "api RAssetMap", "api TimeLine", "api ClientCallBackAction", "api ByteBuffer",
+                          "api registry"}) {
     EXPECT_EQ(passed[api], 1) << api;
   }
 

@@ -192,6 +192,14 @@ namespace boundary
             bool flag = buffer.buf[0] == 0x24 && buffer.buf[3] == 0x57;
             buffer.Dispose();
             Report("api ByteBuffer", 0, flag && ByteBuffer.pool.Count >= 1, "");
+
+            // The registry, the configuration and the root component as script code sees them.
+            GameConfig config = SingleManager.Singleton.GetGameConfig();
+            Report("api registry", 0,
+                   config != null && config == GameConfig.Singleton && config.MethodVersion == "1.0" &&
+                   config.methodName == "boundary" && global::ClientApp.Singleton != null && global::ClientApp.Singleton.hotFixClass == this &&
+                   SingleManager.Singleton.GetTimeManager() == TimerManager.Singleton,
+                   config == null ? null : config.MethodVersion);
         }
 
         static void OnHostMessage(string message) { }

@@ -636,6 +636,8 @@ TEST_F(GamePrepareTest, FullDiskOrKillAtEachStoreStepKeepsTheLastGoodVersionStar
       ForceInitModule();
       EXPECT_EQ(LoadedVersion(), "2");
       EXPECT_EQ(ReadBytes(ArchiveDir() / "2" / "upd.bytes"), modules_[2]);
+      // What a killed store left behind went with the completed one.
+      EXPECT_EQ(TemporaryFiles(ArchiveDir()), std::vector<std::string>{});
     }
   }
 }
