@@ -216,7 +216,7 @@ internal static class UIWidgets
 /// <summary>
 /// The drawn part of a widget: the first graphic of its scene object. Main thread only.
 /// </summary>
-public abstract class UIGraphic : Component
+public abstract partial class UIGraphic : Component
 {
     /// <summary>The graphic's colour, multiplied into what it draws.</summary>
     /// <exception cref="System.ArgumentException">The scene object is gone or has no graphic.</exception>
@@ -334,7 +334,7 @@ public sealed class CircleImage : UIGraphic
 /// position in pixels of the screen-space canvas. Setting a value rebuilds the object's
 /// graphics. Main thread only; using it when its scene object is gone raises ArgumentException.
 /// </summary>
-public sealed class RectTransform : Component
+public sealed partial class RectTransform : Component
 {
     private RectTransform(long id) { m_Handle = id; }
 

@@ -72,6 +72,10 @@ struct Worker {
       finished.set_value();
     });
   }
+  void Detach() {
+    if (thread.joinable()) thread.detach();
+    done = {};
+  }
   // Waits up to `bound` for the thread; one that misses it is left to end on its own (it holds
   // everything it touches).
   void Stop(std::chrono::milliseconds bound, const char* name) {
@@ -186,6 +190,7 @@ struct SocketClient::Attempt {
   const std::string url;
   const int port;
   const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  std::atomic<bool> cancelled{false};
   int fd = -1;
   Outcome outcome = Outcome::kNoAddress;
   std::string error;
@@ -316,7 +321,7 @@ bool SocketClient::FinishAttempt(Attempt& a) {
       return false;
     case Outcome::kFailed:
       mConnected = 0;
-      LogUtils::LogException(a.error);
+      if (!a.error.empty()) LogUtils::LogException(a.error);
       QueueOnMainLoop(ConnectFailedAction, Guard::kWhileAlive);
       return false;
     case Outcome::kConnected: break;
@@ -594,7 +599,6 @@ void SocketClient::Update() {
   if (conn && !conn->closed && conn->lost && !conn->lossHandled) OnConnectionLost();
   if (!mRetiring.empty()) JoinRetired(Wait::kNo);
   if (mAttempt && mAttempt->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    mAttemptThread.join();
     std::shared_ptr<Attempt> attempt = std::move(mAttempt);
     if (FinishAttempt(*attempt)) return;  // the count is reset when the new connection receives a frame
     ReconnectAttemptFailed();
@@ -624,10 +628,14 @@ void SocketClient::Reconnect() {
 void SocketClient::StartReconnectAttempt() {
   auto attempt = std::make_shared<Attempt>(mUrl, mPort);
   mAttempt = attempt;
-  mAttemptThread = std::thread([attempt] {
+  // Detached: it holds its attempt and touches nothing else, and nobody waits for its exit (only
+  // for its outcome), so the frame loop never waits for a thread to be scheduled.
+  std::thread([attempt] {
     RunAttempt(*attempt);
+    // The failure is logged here: a log record is a file write, which the frame loop does not wait for.
+    if (!attempt->error.empty() && !attempt->cancelled) LogUtils::LogException(std::exchange(attempt->error, {}));
     attempt->finished.set_value();
-  });
+  }).detach();
 }
 
 void SocketClient::ReconnectAttemptFailed() {
@@ -650,13 +658,11 @@ void SocketClient::ReconnectAttemptFailed() {
 void SocketClient::CancelReconnect() {
   ++mSequence;  // a delayed attempt that is due later does not run
   if (!mAttempt) return;
+  mAttempt->cancelled = true;
   ::eventfd_write(mAttempt->cancelFd, 1);
-  if (mAttempt->done.wait_for(kThreadStopTimeout) == std::future_status::ready) {
-    mAttemptThread.join();
-  } else {
+  if (mAttempt->done.wait_for(kThreadStopTimeout) != std::future_status::ready) {
     // A name lookup that does not return: the thread holds its attempt and touches nothing else.
     LogUtils::LogError("SocketClient: the connect thread did not stop within 1000 ms");
-    mAttemptThread.detach();
   }
   mAttempt.reset();
 }
@@ -718,12 +724,18 @@ void SocketClient::JoinRetired(Wait wait) {
   auto ended = [](Worker& w) { return !w.thread.joinable() || w.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
   for (auto it = mRetiring.begin(); it != mRetiring.end();) {
     Connection& c = **it;
-    if (wait == Wait::kNo && !(ended(c.sendThread) && ended(c.receiveThread))) {
-      ++it;
-      continue;
+    if (wait == Wait::kNo) {
+      if (!(ended(c.sendThread) && ended(c.receiveThread))) {
+        ++it;
+        continue;
+      }
+      // Both are past their last step; they hold the connection while they exit.
+      c.sendThread.Detach();
+      c.receiveThread.Detach();
+    } else {
+      c.sendThread.Stop(kThreadStopTimeout, "send");
+      c.receiveThread.Stop(kThreadStopTimeout, "receive");
     }
-    c.sendThread.Stop(kThreadStopTimeout, "send");
-    c.receiveThread.Stop(kThreadStopTimeout, "receive");
     it = mRetiring.erase(it);
   }
 }

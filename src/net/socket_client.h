@@ -188,7 +188,6 @@ class SocketClient {
   std::shared_ptr<Connection> mConn;  // the current (or last closed) connection and its queues
   std::shared_ptr<Attempt> mAttempt;  // a reconnect attempt on its connect thread
   std::vector<std::shared_ptr<Connection>> mRetiring;  // lost connections whose threads are ending
-  std::thread mAttemptThread;
   uint64_t mHeartTimerID = Global::INVALID_ULONG;
   int mConnected = -1;
   int mReconnectTime = 0;
