@@ -5,6 +5,14 @@
 //   BM_ClientRoundTrip     SendMessage until the answer is queued for Update (polled, as the frame
 //                          loop polls; the wait for the next frame is not counted)
 //   BM_PlainPingPong       the same frame bytes written and the answer read on a plain socket
+//   BM_PushesIntoNative    a stream of pushes from the dev game server into a C++ dispatcher
+//                          callback, frame by frame as the game loop runs (the client's own rate)
+//   BM_PushesIntoScript    the same stream into a script module's dispatcher callback; counts the
+//                          managed bytes allocated per message beyond the two message objects
+//   BM_FrameDuringReconnect the longest frame while the client reconnects to a dead server
+//                          (0: the port refuses; 1: connects get no answer)
+// Side by side, five runs each: net_bench --benchmark_repetitions=5 --benchmark_format=json |
+//   python3 bench/summarize.py --anchor BM_PlainPingPong
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -19,12 +27,23 @@
 #include <thread>
 #include <vector>
 
-#include "game_server_process.h"
+#include <filesystem>
+
+#include <mono/metadata/class.h>
+
+#include "support/game_server_process.h"
+#include "hotfix/bindings/call_bindings.h"
 #include "net/frame_format.h"
 #include "net/frame_reader.h"
 #include "net/protobuf_serilizer.h"
 #include "net/socket_client.h"
+#include "platform/engine/app_paths.h"
 #include "platform/engine/engine.h"
+#include "platform/runtime/marshal.h"
+#include "platform/runtime/script_runtime.h"
+#include "shell/game_config.h"
+#include "shell/method_manager.h"
+#include "shell/single_manager.h"
 #include "timers/timer_manager.h"
 
 namespace hotshell {
@@ -73,9 +92,10 @@ BENCHMARK(BM_FrameEncodeDecodeFresh);
 
 // An engine, a timer manager and a connected client.
 struct ClientRig {
+  // Connects to `port` unless it is 0.
   explicit ClientRig(int port) {
     engine.Tick();
-    connected = client.Connect("127.0.0.1", port, nullptr, nullptr, nullptr);
+    if (port != 0) connected = client.Connect("127.0.0.1", port, nullptr, nullptr, nullptr);
     engine.Tick();
   }
   std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
@@ -150,8 +170,10 @@ void BM_ClientIdleToWire(benchmark::State& state) {
   std::vector<double> samples;
   for (auto _ : state) {
     // Let the send thread go idle (past its short look for a next frame) before each send; only
-    // the send itself is timed.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // the send itself is timed. This thread spins meanwhile instead of sleeping, so that its own
+    // wake-up (as in the ping-pong, which never sleeps) is not part of the figure.
+    for (auto until = Clock::now() + std::chrono::milliseconds(1); Clock::now() < until;) {
+    }
     auto start = Clock::now();
     rig.client.SendMessage(message);
     if (!ReadFrame(peer, frame)) return state.SkipWithError("read failed");
@@ -212,6 +234,155 @@ void BM_PlainPingPong(benchmark::State& state) {
   ::close(fd);
 }
 BENCHMARK(BM_PlainPingPong)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+constexpr int kFlood = 200000;
+
+// Runs `frame` until `done` holds or 30 s pass; false on the time bound.
+template <typename Frame, typename Done>
+bool FramesUntil(Frame frame, Done done) {
+  auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    frame();
+  }
+  return true;
+}
+
+void BM_PushesIntoNative(benchmark::State& state) {
+  testing::GameServerProcess server({"--flood", std::to_string(kFlood), "--quiet"});
+  ClientRig rig(0);
+  int pushes = 0;
+  auto frame = [&] {
+    rig.engine.Tick();
+    rig.timers.Update();
+    rig.client.Update();
+  };
+  for (auto _ : state) {
+    pushes = 0;
+    auto start = Clock::now();
+    if (!rig.client.Connect("127.0.0.1", server.port(), nullptr, nullptr, [&](const std::shared_ptr<TcpMessage>& m) {
+          if (dynamic_cast<const SCPushMessage*>(m->message.get()) != nullptr) ++pushes;
+        })) {
+      return state.SkipWithError("connect failed");
+    }
+    if (!FramesUntil(frame, [&] { return pushes == kFlood; })) return state.SkipWithError("pushes missing");
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    rig.client.Close();
+  }
+  state.SetItemsProcessed(state.iterations() * kFlood);
+}
+BENCHMARK(BM_PushesIntoNative)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The shell as the player sets it up, with the benchmark module stored; the module is loaded into
+// each benchmark's own engine.
+struct ScriptShell {
+  static void Once() {
+    static bool done = [] {
+      namespace fs = std::filesystem;
+      fs::path root = fs::temp_directory_path() / ("net_bench_" + std::to_string(::getpid()));
+      engine::AppPaths::SetPersistentDataPath(root.string());
+      SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
+      SingleManager::Singleton()->Init();
+      GameConfig::Singleton()->SetMethodVersion("9.9");
+      fs::path target = MethodManager::ModulePath("net_bench_mod", "1");
+      fs::create_directories(target.parent_path());
+      fs::copy_file(HOTSHELL_NET_BENCH_MODULE, target, fs::copy_options::overwrite_existing);
+      return true;
+    }();
+    (void)done;
+  }
+};
+
+void BM_PushesIntoScript(benchmark::State& state) {
+  ScriptShell::Once();
+  testing::GameServerProcess server({"--flood", std::to_string(kFlood), "--quiet"});
+  auto clock = std::make_shared<engine::ManualClock>();
+  engine::Engine engine{clock};
+  engine.Tick();
+  MethodManager::Singleton()->Init("net_bench_mod", "1");
+  runtime::ScriptDomain& domain = *MethodManager::Singleton()->AppDomain();
+  runtime::ScriptType probe = domain.FindType("net_bench_mod.Probe");
+  auto call = [&](const char* method, void* arg = nullptr) {
+    void* args[1] = {arg};
+    return domain.Invoke(probe.FindMethod(method, arg ? 1 : 0), nullptr, arg ? args : nullptr);
+  };
+  auto pushes = [&] { return runtime::Marshal<int32_t>::FromObject(call("Pushes")); };
+  auto frame = [&] {
+    engine.Tick();
+    TimerManager::Singleton()->Update();
+    SocketClient::Singleton()->Update();
+  };
+  // The two objects each message is: a TcpMessage and its SCPushMessage body.
+  const auto objects = static_cast<double>(mono_class_instance_size(domain.FindType("TcpMessage").Raw()) +
+                                           mono_class_instance_size(domain.FindType("SCPushMessage").Raw()));
+  int64_t allocated = 0;
+  for (auto _ : state) {
+    int32_t port = server.port();
+    auto start = Clock::now();
+    if (!runtime::Marshal<bool>::FromObject(call("Connect", &port))) return state.SkipWithError("connect failed");
+    int64_t before = runtime::ScriptRuntime::Require().AllocatedBytesForCurrentThread();
+    if (!FramesUntil(frame, [&] { return pushes() == kFlood; })) return state.SkipWithError("pushes missing");
+    allocated += runtime::ScriptRuntime::Require().AllocatedBytesForCurrentThread() - before;
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    call("Close");
+  }
+  state.SetItemsProcessed(state.iterations() * kFlood);
+  const double perMessage = static_cast<double>(allocated) / static_cast<double>(state.iterations() * kFlood);
+  state.counters["managed_B_per_msg"] = perMessage;
+  state.counters["beyond_objects_B_per_msg"] = perMessage - objects;
+  SocketClient::Singleton()->Destroy();
+}
+BENCHMARK(BM_PushesIntoScript)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FrameDuringReconnect(benchmark::State& state) {
+  const bool blackHole = state.range(0) == 1;
+  double longest = 0;
+  for (auto _ : state) {
+    int reports = 0;
+    // A listener that takes the first connection and is then gone (the port refuses) or full
+    // (connects get no answer).
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    ::listen(listener, 0);
+    socklen_t len = sizeof(addr);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    ClientRig rig(ntohs(addr.sin_port));
+    rig.client.SetNetErrorReport([&](const std::string&) { ++reports; });
+    int peer = ::accept(listener, nullptr, nullptr);
+    int occupant = -1;
+    if (blackHole) {
+      occupant = ::socket(AF_INET, SOCK_STREAM, 0);
+      ::connect(occupant, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    } else {
+      ::close(listener);
+      listener = -1;
+    }
+    ::close(peer);
+    // Frames of 1/60 s of game time: the loss, three attempts and the report (refusing port), or
+    // the loss, an attempt that waits for an answer and 300 frames beside it (no answer).
+    int after = 0;
+    auto frame = [&] {
+      auto start = Clock::now();
+      rig.clock->Advance(1.0 / 60);
+      rig.engine.Tick();
+      rig.timers.Update();
+      rig.client.Update();
+      longest = std::max(longest, std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+      if (rig.client.reconnectAttemptRunning()) ++after;
+    };
+    bool done = blackHole ? FramesUntil(frame, [&] { return after >= 300; })
+                          : FramesUntil(frame, [&] { return reports == 1; });
+    if (!done) return state.SkipWithError("the reconnect did not go as expected");
+    rig.client.Close();
+    if (occupant >= 0) ::close(occupant);
+    if (listener >= 0) ::close(listener);
+  }
+  state.counters["longest_frame_us"] = longest;
+}
+BENCHMARK(BM_FrameDuringReconnect)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hotshell

@@ -9,7 +9,7 @@ using System.Reflection;
 #elif SHELL_API_PREVIOUS
 [assembly: AssemblyVersion("1.0.0.0")]
 #else
-[assembly: AssemblyVersion("1.1.0.0")]
+[assembly: AssemblyVersion("1.4.0.0")]
 #endif
 
 #if SHELL_API_NEXT

@@ -2,19 +2,27 @@ using System;
 using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 
-// Request methods of the HTTP client, passed through to it unchanged.
+/// <summary>Request methods of the HTTP client, passed through to it unchanged.</summary>
 public enum HTTPMethods
 {
+    /// <summary>GET: form fields go in the query string.</summary>
     Get = 0,
+    /// <summary>HEAD: like GET, the answer has no body.</summary>
     Head = 1,
+    /// <summary>POST: form fields go in the body (form encoded).</summary>
     Post = 2,
+    /// <summary>PUT.</summary>
     Put = 3,
+    /// <summary>DELETE.</summary>
     Delete = 4,
+    /// <summary>PATCH.</summary>
     Patch = 5,
 }
 
-// One typed HTTP request made by NetWorkManager.CreateMessagePak: base address, URL path of its
-// message type, the type, and form fields.
+/// <summary>
+/// One typed HTTP request made by <see cref="NetWorkManager.CreateMessagePak"/>: base address, URL
+/// path of its message type, the type, and form fields. Plain data; main thread.
+/// </summary>
 public sealed class NetMessagePak
 {
     private readonly string m_Host;
@@ -31,17 +39,21 @@ public sealed class NetMessagePak
         m_MsgType = msgType;
     }
 
+    /// <summary>The base address the request goes to.</summary>
     public string Host { get { return m_Host; } }
+    /// <summary>The URL path that the module declared for the message type (MsgName).</summary>
     public string Url { get { return m_Url; } }
+    /// <summary>The message type: the full name of the script class the answer is decoded into.</summary>
     public string MsgType { get { return m_MsgType; } }
 
-    // Sets one form field, replacing a field of the same name.
+    /// <summary>Sets one form field, replacing a field of the same name (fields are sent in the order first set).</summary>
     public void AddParam(string strKey, string strValue)
     {
         if (!m_Params.ContainsKey(strKey)) m_Order.Add(strKey);
         m_Params[strKey] = strValue;
     }
 
+    /// <summary>The form fields set so far (the live dictionary, not a copy).</summary>
     public Dictionary<string, string> GetParams() { return m_Params; }
 
     internal string[] Keys()
@@ -60,18 +72,29 @@ public sealed class NetMessagePak
     }
 }
 
+/// <summary>
+/// HTTP messages for script code: plain requests with a text callback, and typed messages that
+/// the module declares with <c>MessageData.MsgAttribute</c> on its class <c>MessageData.MsgDef</c>.
+/// Main thread only; callbacks run on the main thread from the HTTP client's poll. Failures are
+/// logged; a request that cannot complete calls the failure callback.
+/// </summary>
 public sealed partial class NetWorkManager
 {
-    // A request of a declared message type for the base address strHost; null (and an error
-    // line) for a type the module does not declare.
+    /// <summary>
+    /// A request of a declared message type for the base address <paramref name="strHost"/>;
+    /// null (and an error line) for a type the module does not declare.
+    /// </summary>
     public NetMessagePak CreateMessagePak(string typeName, string strHost)
     {
         string url = MessageUrl(typeName);
         return url == null ? null : new NetMessagePak(strHost, url, typeName);
     }
 
-    // Plain request: form fields of param; callback gets a non-empty answer body, failedaction
-    // runs otherwise.
+    /// <summary>
+    /// Plain request to <paramref name="url"/> with the form fields of <paramref name="param"/>
+    /// (may be null): <paramref name="callback"/> gets a non-empty answer body as text,
+    /// <paramref name="failedaction"/> runs otherwise (no answer, an error status, an empty body).
+    /// </summary>
     public void SendMessage(HTTPMethods method, string url, Dictionary<string, string> param, Action<string> callback,
                             Action failedaction)
     {
@@ -91,8 +114,13 @@ public sealed partial class NetWorkManager
         SendPlain((int)method, url, keys, values, callback, failedaction);
     }
 
-    // Typed request: the JSON answer is decoded into the script class named like the message
-    // type and handed to its handler; callBack gets the handler's result.
+    /// <summary>
+    /// Typed request: the JSON answer is decoded into the script class named like the message
+    /// type and handed to its handler; <paramref name="callBack"/> gets the handler's result.
+    /// <paramref name="FailedBack"/> runs when the request fails or its answer cannot be decoded
+    /// (the reason is logged). <paramref name="isSync"/> is accepted and ignored: requests never
+    /// block the frame.
+    /// </summary>
     public void SendMessage(NetMessagePak msg, HTTPMethods method, bool isSync, Action<bool> callBack, Action FailedBack)
     {
         if (msg == null)
@@ -104,7 +132,7 @@ public sealed partial class NetWorkManager
         SendTyped(msg.Host, msg.Url, msg.MsgType, keys, msg.Values(keys), (int)method, callBack, FailedBack);
     }
 
-    // Proxy of every later request; null or "" removes it.
+    /// <summary>Proxy ("host:port" or a URL) of every later request; null or "" removes it.</summary>
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern void SetProxy(string url);
 

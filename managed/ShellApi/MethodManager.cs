@@ -1,7 +1,10 @@
 using System.Collections;
 using System.Runtime.CompilerServices;
 
-// The host of the script module. One per process; script code reaches it through Singleton.
+/// <summary>
+/// The host of the script module: the loaded module's name, its HTTP messages, its routines and
+/// its end. One per process; script code reaches it through <see cref="Singleton"/>. Main thread only.
+/// </summary>
 public sealed partial class MethodManager : ShellHandle
 {
     private static MethodManager s_Instance;
@@ -11,7 +14,7 @@ public sealed partial class MethodManager : ShellHandle
     {
     }
 
-    // The shell's instance; null when the shell has none.
+    /// <summary>The shell's instance; null when the shell has none.</summary>
     public static MethodManager Singleton
     {
         get
@@ -22,10 +25,11 @@ public sealed partial class MethodManager : ShellHandle
         }
     }
 
+    /// <summary>The name of the loaded module ("" after <see cref="Clear"/>).</summary>
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern string GetMethodName();
 
-    // The HTTP message layer while a script domain exists; null otherwise.
+    /// <summary>The HTTP message layer while a script domain exists; null otherwise.</summary>
     public NetWorkManager GetNetWrokManager()
     {
         if (!HasNetWorkManager()) return null;
@@ -33,8 +37,12 @@ public sealed partial class MethodManager : ShellHandle
         return s_NetWorkManager;
     }
 
-    // Starts the enumerator as a routine on the root component; advanced once per frame. A
-    // yielded WaitForSeconds waits that many seconds of game time; anything else one frame.
+    /// <summary>
+    /// Starts the enumerator as a routine on the root component, advanced once per frame on the
+    /// main thread: a yielded <see cref="WaitForSeconds"/> waits that many seconds of game time,
+    /// anything else one frame. The routine ends with the root component. An exception thrown by
+    /// the routine ends it and is logged. Throws when there is no root component.
+    /// </summary>
     public Coroutine DoCoroutine(IEnumerator coroutine)
     {
         Coroutine routine = new Coroutine();
@@ -42,9 +50,15 @@ public sealed partial class MethodManager : ShellHandle
         return routine;
     }
 
+    /// <summary>Forgets the loaded module's name and version and its HTTP message declarations, and collects garbage.</summary>
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern void Clear();
 
+    /// <summary>
+    /// Ends the module: <see cref="Clear"/>, cancels every tween, and destroys the host-message
+    /// dispatcher's and the root component's scene objects at the end of the frame (the root class
+    /// gets OnDestory). The player ends its run after such an exit.
+    /// </summary>
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern void OnExitMethod();
 
@@ -58,11 +72,13 @@ public sealed partial class MethodManager : ShellHandle
     private extern long StartCoroutine(IEnumerator coroutine);
 }
 
-// Yielded by a routine: the next step runs after this many seconds of game time.
+/// <summary>Yielded by a routine: the next step runs after this many seconds of game time.</summary>
 public sealed class WaitForSeconds
 {
+    /// <summary>The wait in seconds of game time (scaled by the time scale).</summary>
     public readonly float m_Seconds;
 
+    /// <summary>A wait of <paramref name="seconds"/> seconds of game time.</summary>
     public WaitForSeconds(float seconds)
     {
         m_Seconds = seconds;

@@ -103,6 +103,10 @@ public static partial class Tools
     [MethodImpl(MethodImplOptions.InternalCall)]
     public static extern void ResetTimeScale();
 
+    // Sets the object's layer, with includeChild also every descendant's (depth first); null is ignored.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public static extern void SetLayer(SceneObject go, int layer, bool includeChild);
+
     [MethodImpl(MethodImplOptions.InternalCall)]
     private static extern string BytesHash(byte[] bytes);
 

@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using System.Threading.Tasks;
 
 namespace mira_trail
 {
@@ -65,6 +66,7 @@ namespace mira_trail
         // What the exit report tells the host besides the message counts.
         private bool mConnected;
         private bool mHttpHandled;
+        private bool mAwaitOnMain;
         private bool mCountdownEnded;
         private string mHero = "";
 
@@ -161,7 +163,9 @@ namespace mira_trail
         }
 
         // One typed message to the content server's echo endpoint.
-        private void SendHttpMessage()
+        // Awaits the answer; the code after each await runs on the main thread (the shell's
+        // synchronization context), which the report to the host states ("awaitOnMain").
+        private async void SendHttpMessage()
         {
             NetWorkManager net = MethodManager.Singleton.GetNetWrokManager();
             string baseUrl = NativeInterface.CallClientFunc("GetResourceUrl", Module, null);
@@ -174,12 +178,24 @@ namespace mira_trail
             pak.AddParam("player", "mira");
             pak.AddParam("step", "1");
             mSent++;
-            net.SendMessage(pak, HTTPMethods.Post, false, handled =>
+            // 1 handled, 0 not handled, -1 failed.
+            TaskCompletionSource<int> answer = new TaskCompletionSource<int>();
+            net.SendMessage(pak, HTTPMethods.Post, false, handled => answer.TrySetResult(handled ? 1 : 0),
+                () => answer.TrySetResult(-1));
+            int result = await answer.Task;
+            bool onMain = MainThreadDispatcher.IsMainThread;
+            if (result < 0)
             {
-                mReceived++;
-                mHttpHandled = handled;
-                LogUtils.Log("mira_trail http message handled=" + handled);
-            }, () => LogUtils.LogWarning("mira_trail http message failed"));
+                LogUtils.LogWarning("mira_trail http message failed");
+                return;
+            }
+            mReceived++;
+            mHttpHandled = result == 1;
+            LogUtils.Log("mira_trail http message handled=" + mHttpHandled);
+            await Task.Delay(10);
+            onMain &= MainThreadDispatcher.IsMainThread;
+            int worked = await Task.Run(() => 6 * 7);
+            mAwaitOnMain = onMain && MainThreadDispatcher.IsMainThread && worked == 42;
         }
 
         // Downloads the module's "resourceinfo" asset map beside the version file and loads it.
@@ -206,7 +222,8 @@ namespace mira_trail
             LogUtils.Log("mira_trail done: sent " + mSent + ", received " + mReceived + ", timer ticks " + mTicks);
             NativeInterface.CallClientFunc("OnDemoStats", Module, new object[] {
                 "sent", mSent, "received", mReceived, "connected", mConnected, "http", mHttpHandled,
-                "echo", EchoHandler.LastAnswer, "hero", mHero, "countdownEnded", mCountdownEnded });
+                "echo", EchoHandler.LastAnswer, "hero", mHero, "countdownEnded", mCountdownEnded,
+                "awaitOnMain", mAwaitOnMain });
             if (SocketClient.Singleton != null) SocketClient.Singleton.Close();
             MethodManager.Singleton.OnExitMethod();
         }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -99,7 +100,8 @@ std::string CallValue(const host::HostCall& call, const std::string& key) {
 
 }  // namespace
 
-MainJob::MainJob(PlayerOptions& options) : terminal_(::isatty(STDOUT_FILENO) != 0) {
+MainJob::MainJob(PlayerOptions& options)
+    : terminal_(::isatty(STDOUT_FILENO) != 0), runToScreenshot_(!options.screenshot.empty()) {
   if (options.demo) {
     if (options.module.empty()) options.module = kDemoModule;
     if (options.content.empty()) options.content = std::string(build::kBinaryDir) + "/content";
@@ -182,6 +184,7 @@ void MainJob::Attach(engine::Engine& engine) {
   // The threaded event sees every message, the main thread's included.
   engine::Console::ThreadedMessages().Add(&CountErrors);
   hooks_.push_back(engine.AddFrameHook(engine::FrameStage::Input, [this] { client_->Poll(); }));
+  engine.SetFrameWait([this](double seconds) { WaitBetweenFrames(seconds); });
   hooks_.push_back(engine.AddFrameHook(engine::FrameStage::EndOfFrame, [this] { OnEndOfFrame(); }));
   if (!contentUrl_.empty()) std::printf("[demo] content from %s\n", contentUrl_.c_str());
 }
@@ -190,8 +193,24 @@ void MainJob::Detach() {
   if (!engine_) return;
   for (auto id : hooks_) engine_->RemoveFrameHook(id);
   hooks_.clear();
+  engine_->SetFrameWait(nullptr);
   engine::Console::ThreadedMessages().Remove(&CountErrors);
   engine_ = nullptr;
+}
+
+void MainJob::WaitBetweenFrames(double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return;
+    if (client_->InFlight() == 0) {
+      std::this_thread::sleep_for(left);
+      return;
+    }
+    // Wakes when a socket is ready or a callback is due; the answer's callbacks run at once.
+    client_->Wait(std::chrono::ceil<std::chrono::milliseconds>(left));
+    client_->Poll();
+  }
 }
 
 void MainJob::OnEndOfFrame() {
@@ -200,7 +219,7 @@ void MainJob::OnEndOfFrame() {
   }
   // The module ends its run with MethodManager.OnExitMethod, which destroys the root component.
   if (ClientApp::Singleton() != nullptr) moduleStarted_ = true;
-  if (moduleStarted_ && ClientApp::Singleton() == nullptr) engine_->RequestQuit();
+  if (moduleStarted_ && ClientApp::Singleton() == nullptr && !runToScreenshot_) engine_->RequestQuit();
 }
 
 void MainJob::OnModuleReloading() {
@@ -253,6 +272,9 @@ std::string MainJob::Summary(const host::DesktopHost* host) const {
     out << "to Start:   " << buf << "\n";
   } else {
     out << "to Start:   (not reached)\n";
+  }
+  if (outcome_ && !outcome_->form.empty()) {
+    out << "download:   " << outcome_->form << ", " << outcome_->downloadedBytes << " bytes\n";
   }
   int failures = 0;
   std::string sent = "?", received = "?";

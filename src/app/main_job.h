@@ -11,7 +11,8 @@
 // Progress: a bar on a terminal, one line per 10 % otherwise. Summary (on exit): module and
 // version, source (downloaded or stored), time to the "Start" scene, messages the module sent
 // and received (its "OnDemoStats" host call), errors (error and exception log lines, failure
-// calls to the host). The run ends after the frame in which a started module has exited.
+// calls to the host). The run ends after the frame in which a started module has exited, except
+// with --screenshot, which runs on to the frame it captures (the module's screen stays drawn).
 //
 // Owned by the Player. Thread: main thread, except the log counter (any thread, atomic).
 // Failures: a content directory that does not exist, or a game server that does not come up,
@@ -58,6 +59,8 @@ class MainJob final : public UpdateObserver {
   std::string Summary(const host::DesktopHost* host) const;
 
   const std::string& contentUrl() const { return contentUrl_; }
+  // An update ran and failed (the host got "OnUnityInitFailed").
+  bool UpdateFailed() const { return outcome_ && !outcome_->succeeded; }
   http::HttpClient& httpClient() { return *client_; }
   // The directory the embedded content server serves; "" for a content URL.
   const std::string& contentDir() const { return contentDir_; }
@@ -69,6 +72,10 @@ class MainJob final : public UpdateObserver {
  private:
   void StartGameServer();
   void OnEndOfFrame();
+  // Between frames of the player's paced loop: sleeps until the next frame, but hands HTTP answers
+  // that arrive meanwhile to their callbacks at once, so the update flow moves on with each
+  // answer instead of once per frame.
+  void WaitBetweenFrames(double seconds);
 
   std::unique_ptr<tools::ContentServer> content_;
   std::string contentUrl_;
@@ -85,6 +92,7 @@ class MainJob final : public UpdateObserver {
   std::chrono::steady_clock::time_point attached_;
   std::optional<double> secondsToStart_;
   bool moduleStarted_ = false;
+  bool runToScreenshot_ = false;
   std::optional<UpdateOutcome> outcome_;
 };
 

@@ -44,40 +44,71 @@ bool FrameReader::Discard(int length) {
   return true;
 }
 
+bool FrameReader::FlagOk(int32_t flag) {
+  if (flag == Global::SOCKET_FLAG) return true;
+  LogUtils::LogError("Tcp frame flag mismatch: " + std::to_string(flag));
+  return false;
+}
+
+bool FrameReader::LengthOk(int32_t id, int32_t length) const {
+  if (length >= 0 && length <= maxBodyLength_) return true;
+  LogUtils::LogError("Tcp frame of id " + std::to_string(id) + " announces a body of " + std::to_string(length) +
+                     " bytes, outside the bound of 0 to " + std::to_string(maxBodyLength_) + " bytes");
+  return false;
+}
+
+bool FrameReader::Known(int32_t id) {
+  auto messageId = static_cast<TcpMessage::MessageId>(id);
+  return messageId == TcpMessage::MessageId::SCCOMMONMESSAGE || messageId == TcpMessage::MessageId::PUSH;
+}
+
+FrameReader::Result FrameReader::Decode(int32_t id, std::span<const uint8_t> body, size_t bytes) {
+  auto messageId = static_cast<TcpMessage::MessageId>(id);
+  std::shared_ptr<google::protobuf::Message> decoded;
+  if (messageId == TcpMessage::MessageId::SCCOMMONMESSAGE) {
+    decoded = ProtobufSerilizer::DeSerialize<SCCommonMessage>(body);
+  } else {
+    decoded = ProtobufSerilizer::DeSerialize<SCPushMessage>(body);
+  }
+  return {Status::kMessage, TcpMessage(messageId, std::move(decoded)), bytes};
+}
+
 FrameReader::Result FrameReader::ReadFrame() {
   uint8_t header[kHeaderLength];
   if (!ReceiveExact(std::span<uint8_t>(header, 4))) return {Status::kClosed, std::nullopt};
-  int32_t flag = ReadBigEndianInt(header);
-  if (flag != Global::SOCKET_FLAG) {
-    LogUtils::LogError("Tcp frame flag mismatch: " + std::to_string(flag));
-    return {Status::kLostFraming, std::nullopt};
-  }
+  if (!FlagOk(ReadBigEndianInt(header))) return {Status::kLostFraming, std::nullopt};
   if (!ReceiveExact(std::span<uint8_t>(header + 4, 8))) return {Status::kClosed, std::nullopt};
   int32_t id = ReadBigEndianInt(header + 4);
   int32_t length = ReadBigEndianInt(header + 8);
-  if (length < 0 || length > maxBodyLength_) {
-    LogUtils::LogError("Tcp frame of id " + std::to_string(id) + " announces a body of " + std::to_string(length) +
-                       " bytes, outside the bound of 0 to " + std::to_string(maxBodyLength_) + " bytes");
-    return {Status::kLostFraming, std::nullopt};
-  }
+  if (!LengthOk(id, length)) return {Status::kLostFraming, std::nullopt};
   const size_t bytes = static_cast<size_t>(kHeaderLength) + static_cast<size_t>(length);
 
-  auto messageId = static_cast<TcpMessage::MessageId>(id);
-  if (messageId != TcpMessage::MessageId::SCCOMMONMESSAGE && messageId != TcpMessage::MessageId::PUSH) {
+  if (!Known(id)) {
     if (!Discard(length)) return {Status::kClosed, std::nullopt};
     LogUtils::LogError("Process Tcp Msg Error! Msg id is " + std::to_string(id));
     return {Status::kSkipped, std::nullopt, bytes};
   }
-
   std::optional<std::vector<uint8_t>> body = GetBytesReceive(length);
   if (!body) return {Status::kClosed, std::nullopt};
-  std::shared_ptr<google::protobuf::Message> decoded;
-  if (messageId == TcpMessage::MessageId::SCCOMMONMESSAGE) {
-    decoded = ProtobufSerilizer::DeSerialize<SCCommonMessage>(*body);
-  } else {
-    decoded = ProtobufSerilizer::DeSerialize<SCPushMessage>(*body);
+  return Decode(id, *body, bytes);
+}
+
+FrameReader::Result FrameReader::DecodeBuffered(std::span<const uint8_t> in, size_t& used) {
+  used = 0;
+  if (in.size() < 4) return {Status::kIncomplete, std::nullopt};
+  if (!FlagOk(ReadBigEndianInt(in.data()))) return {Status::kLostFraming, std::nullopt};
+  if (in.size() < static_cast<size_t>(kHeaderLength)) return {Status::kIncomplete, std::nullopt};
+  int32_t id = ReadBigEndianInt(in.data() + 4);
+  int32_t length = ReadBigEndianInt(in.data() + 8);
+  if (!LengthOk(id, length)) return {Status::kLostFraming, std::nullopt};
+  const size_t bytes = static_cast<size_t>(kHeaderLength) + static_cast<size_t>(length);
+  if (in.size() < bytes) return {Status::kIncomplete, std::nullopt};
+  used = bytes;
+  if (!Known(id)) {
+    LogUtils::LogError("Process Tcp Msg Error! Msg id is " + std::to_string(id));
+    return {Status::kSkipped, std::nullopt, bytes};
   }
-  return {Status::kMessage, TcpMessage(messageId, std::move(decoded)), bytes};
+  return Decode(id, in.subspan(kHeaderLength, static_cast<size_t>(length)), bytes);
 }
 
 }  // namespace hotshell

@@ -41,6 +41,7 @@ class FrameReader {
     kSkipped,      // a frame of another id was read and discarded
     kLostFraming,  // wrong flag or impossible body length; the stream must be given up
     kClosed,       // the source ended or failed
+    kIncomplete,   // DecodeBuffered: the bytes hold less than a whole frame; nothing was used
   };
   struct Result {
     Status status;
@@ -56,8 +57,18 @@ class FrameReader {
 
   // Reads one whole frame.
   Result ReadFrame();
+  // The frame at the start of `bytes`, decoded in place when all of it is there (no receive, no
+  // copy of the body); `used` is then its length. kIncomplete, with `used` 0, otherwise.
+  Result DecodeBuffered(std::span<const uint8_t> bytes, size_t& used);
 
  private:
+  // Header checks; each logs what it rejects.
+  static bool FlagOk(int32_t flag);
+  bool LengthOk(int32_t id, int32_t length) const;
+  // The result of a whole frame of `id` whose body is `body`.
+  static Result Decode(int32_t id, std::span<const uint8_t> body, size_t bytes);
+  static bool Known(int32_t id);
+
   // Fills all of `into`; false when the source ends first.
   bool ReceiveExact(std::span<uint8_t> into);
   // Reads and drops `length` bytes; false when the source ends first.

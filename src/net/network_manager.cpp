@@ -6,7 +6,9 @@
 
 #include "logging/log_utils.h"
 #include "net/script_json_reader.h"
+#include "platform/engine/engine.h"
 #include "platform/http/http_client.h"
+#include "platform/engine/main_thread.h"
 #include "platform/runtime/marshal.h"
 #include "util/path_utils.h"
 
@@ -38,6 +40,7 @@ bool Completed(const http::HttpRequest& request, const http::HttpResponse* respo
 }  // namespace
 
 void NetWorkManager::Init(std::shared_ptr<runtime::ScriptDomain> domain, const std::string& methodName) {
+  engine::MainThread::Check("NetWorkManager::Init");
   if (!domain) {
     LogUtils::LogError("Init MessageFactory Error! appDomain is null!");
     return;
@@ -68,6 +71,7 @@ void NetWorkManager::Init(std::shared_ptr<runtime::ScriptDomain> domain, const s
 }
 
 void NetWorkManager::Clear() {
+  engine::MainThread::Check("NetWorkManager::Clear");
   mFactoryDic.clear();
   mHandlesDic.clear();
   domain_.reset();
@@ -102,6 +106,7 @@ std::shared_ptr<http::HttpRequest> NetWorkManager::NewRequest(http::HttpMethod m
 
 void NetWorkManager::SendMessage(http::HttpMethod method, const std::string& url, const Params* param,
                                  TextCallback callback, FailedCallback failedaction) {
+  engine::MainThread::Check("NetWorkManager::SendMessage");
   auto request = NewRequest(method, url);
   if (param) {
     for (const auto& [k, v] : *param) request->AddField(k, v);
@@ -119,6 +124,7 @@ void NetWorkManager::SendMessage(http::HttpMethod method, const std::string& url
 
 void NetWorkManager::SendMessage(const std::shared_ptr<NetMessagePak>& msg, http::HttpMethod method, bool isSync,
                                  ResultCallback callBack, FailedCallback FailedBack) {
+  engine::MainThread::Check("NetWorkManager::SendMessage");
   if (!msg || msg->Url().empty() || msg->Host().empty()) {
     LogUtils::LogError("SendMessage Error!");
     return;
@@ -141,8 +147,8 @@ void NetWorkManager::DispatchMessage(http::HttpRequest& request, const http::Htt
                                      const ResultCallback& callBack, const FailedCallback& FailedBack) {
   if (response == nullptr || response->Data().empty()) return;
   const std::string& msgType = request.Tag();
-  auto report = [this, &msgType](const std::exception& e) {
-    LogUtils::LogException(e);
+  auto report = [this, &msgType](std::exception_ptr error) {
+    engine::Engine::ReportFailure("HTTP message " + msgType, error);
     if (mErrorReport) mErrorReport("network error! msg type is " + msgType);
   };
   // An answer that cannot be decoded ends in the failure callback (after its reason is logged),
@@ -155,8 +161,8 @@ void NetWorkManager::DispatchMessage(http::HttpRequest& request, const http::Htt
     auto type = domain_->Types().find(msgType);
     if (type == domain_->Types().end()) return;
     data = ScriptJsonReader::Read(*domain_, type->second, response->DataAsText());
-  } catch (const std::exception& e) {
-    report(e);
+  } catch (...) {
+    report(std::current_exception());
     if (FailedBack) FailedBack();
     return;
   }
@@ -168,8 +174,8 @@ void NetWorkManager::DispatchMessage(http::HttpRequest& request, const http::Htt
   try {
     const bool result = handler ? handler->Process(request, data.Get()) : true;
     if (callBack) callBack(result);
-  } catch (const std::exception& e) {
-    report(e);
+  } catch (...) {
+    report(std::current_exception());
   }
 }
 

@@ -26,10 +26,13 @@
 
 #include "logging/log_utils.h"
 #include "net/frame_format.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/main_thread.h"
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/tween/tween.h"
 #include "timers/timer_manager.h"
 #include "util/instance_slot.h"
+#include "util/unique_fd.h"
 
 namespace hotshell {
 
@@ -71,6 +74,10 @@ struct Worker {
       }
       finished.set_value();
     });
+  }
+  void Detach() {
+    if (thread.joinable()) thread.detach();
+    done = {};
   }
   // Waits up to `bound` for the thread; one that misses it is left to end on its own (it holds
   // everything it touches).
@@ -115,7 +122,6 @@ struct SocketClient::Connection {
         receiveLimit(client.mReceiveQueueLimit),
         sendLimit(client.mSendQueueLimit),
         wouldBlock(client.mSendWouldBlock) {}
-  ~Connection() { ::close(fd); }
 
   void MarkLost() {
     socketConnected = false;
@@ -141,6 +147,7 @@ struct SocketClient::Connection {
   void Send(std::vector<uint8_t> frame);
 
   const int fd;
+  const UniqueFd fdOwner{fd};  // closes the socket when the connection goes
   const int32_t maxBodyLength;
   const size_t receiveLimit;
   const size_t sendLimit;
@@ -179,14 +186,13 @@ struct SocketClient::Connection {
 // a reconnect. Shared by both; the thread touches nothing else.
 struct SocketClient::Attempt {
   Attempt(std::string url, int port) : url(std::move(url)), port(port) {}
-  ~Attempt() {
-    if (fd >= 0) ::close(fd);
-    if (cancelFd >= 0) ::close(cancelFd);
-  }
   const std::string url;
   const int port;
   const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  const UniqueFd cancelFdOwner{cancelFd};
+  std::atomic<bool> cancelled{false};
   int fd = -1;
+  UniqueFd fdOwner;  // holds `fd` until the connection takes it
   Outcome outcome = Outcome::kNoAddress;
   std::string error;
   std::promise<void> finished;
@@ -199,6 +205,7 @@ SocketClient::~SocketClient() {
   mCloseCount->fetch_add(1);
   CancelReconnect();
   CloseConnection();
+  JoinRetired(Wait::kBounded);
 }
 
 TimerManager& SocketClient::Timers() {
@@ -246,6 +253,7 @@ void SocketClient::ClearQueues() {
 
 bool SocketClient::Connect(const std::string& url, int port, Action successAction, Action failedAction,
                            DispatcherAction dispatcher) {
+  engine::MainThread::Check("SocketClient::Connect");
   // Threads of an earlier connection end before the queues and the socket are replaced; a
   // reconnect sequence under way ends, and a loss of this connection starts a fresh one.
   CancelReconnect();
@@ -270,6 +278,7 @@ void SocketClient::RunAttempt(Attempt& a) {
     return;
   }
   a.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  a.fdOwner.Reset(a.fd);
   if (a.fd < 0) {
     a.error = std::string("SocketClient: socket() failed: ") + std::strerror(errno);
     return;
@@ -315,11 +324,12 @@ bool SocketClient::FinishAttempt(Attempt& a) {
       return false;
     case Outcome::kFailed:
       mConnected = 0;
-      LogUtils::LogException(a.error);
+      if (!a.error.empty()) LogUtils::LogException(a.error);
       QueueOnMainLoop(ConnectFailedAction, Guard::kWhileAlive);
       return false;
     case Outcome::kConnected: break;
   }
+  a.fdOwner.Release();
   const int fd = std::exchange(a.fd, -1);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) & ~O_NONBLOCK);
   // Frames are small and each is written whole: send them at once, without coalescing delay.
@@ -352,6 +362,7 @@ bool SocketClient::FinishAttempt(Attempt& a) {
 }
 
 void SocketClient::SendMessage(const TcpMessage& c2s) {
+  engine::MainThread::Check("SocketClient::SendMessage");
   std::vector<uint8_t> frame = BuildPackage(c2s);
   // Without a connection the frame would be emptied by the next Connect anyway.
   if (mConn && !mConn->closed) mConn->Send(std::move(frame));
@@ -527,7 +538,14 @@ void SocketClient::Connection::ReceiveThread() {
       packRoom.wait(lock, [this] { return stopping || pendingBytes.load() < receiveLimit; });
       continue;
     }
-    FrameReader::Result result = reader.ReadFrame();
+    // A frame that is whole in the buffer is decoded where it lies; the rest are read through.
+    size_t used = 0;
+    FrameReader::Result result = reader.DecodeBuffered(std::span<const uint8_t>(buffer.data() + at, end - at), used);
+    if (result.status == FrameReader::Status::kIncomplete) {
+      result = reader.ReadFrame();
+    } else {
+      at += used;
+    }
     if (result.status == FrameReader::Status::kSkipped) {
       receivedFrame.store(true, std::memory_order_relaxed);
       continue;
@@ -547,6 +565,7 @@ void SocketClient::Connection::ReceiveThread() {
 }
 
 void SocketClient::Update() {
+  engine::MainThread::Check("SocketClient::Update");
   std::shared_ptr<Connection> conn = mConn;
   if (conn && mConnected == 1 && conn->pendingCount.load(std::memory_order_acquire) > 0) {
     // The queue is taken whole; the callbacks then run without the lock, so a handler that
@@ -584,8 +603,8 @@ void SocketClient::Update() {
   }
   conn = mConn;
   if (conn && !conn->closed && conn->lost && !conn->lossHandled) OnConnectionLost();
+  if (!mRetiring.empty()) JoinRetired(Wait::kNo);
   if (mAttempt && mAttempt->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    mAttemptThread.join();
     std::shared_ptr<Attempt> attempt = std::move(mAttempt);
     if (FinishAttempt(*attempt)) return;  // the count is reset when the new connection receives a frame
     ReconnectAttemptFailed();
@@ -596,7 +615,7 @@ void SocketClient::OnConnectionLost() {
   // Whichever thread noticed first, and however many did: one loss, one reconnect sequence.
   mConn->lossHandled = true;
   const bool heard = mConn->receivedFrame;
-  CloseConnection();
+  CloseConnection(Wait::kNo);
   if (heard) mReconnectTime = 0;
   if (mReconnectTime == 0) {
     Reconnect();
@@ -615,10 +634,14 @@ void SocketClient::Reconnect() {
 void SocketClient::StartReconnectAttempt() {
   auto attempt = std::make_shared<Attempt>(mUrl, mPort);
   mAttempt = attempt;
-  mAttemptThread = std::thread([attempt] {
+  // Detached: it holds its attempt and touches nothing else, and nobody waits for its exit (only
+  // for its outcome), so the frame loop never waits for a thread to be scheduled.
+  std::thread([attempt] {
     RunAttempt(*attempt);
+    // The failure is logged here: a log record is a file write, which the frame loop does not wait for.
+    if (!attempt->error.empty() && !attempt->cancelled) LogUtils::LogException(std::exchange(attempt->error, {}));
     attempt->finished.set_value();
-  });
+  }).detach();
 }
 
 void SocketClient::ReconnectAttemptFailed() {
@@ -641,13 +664,11 @@ void SocketClient::ReconnectAttemptFailed() {
 void SocketClient::CancelReconnect() {
   ++mSequence;  // a delayed attempt that is due later does not run
   if (!mAttempt) return;
+  mAttempt->cancelled = true;
   ::eventfd_write(mAttempt->cancelFd, 1);
-  if (mAttempt->done.wait_for(kThreadStopTimeout) == std::future_status::ready) {
-    mAttemptThread.join();
-  } else {
+  if (mAttempt->done.wait_for(kThreadStopTimeout) != std::future_status::ready) {
     // A name lookup that does not return: the thread holds its attempt and touches nothing else.
     LogUtils::LogError("SocketClient: the connect thread did not stop within 1000 ms");
-    mAttemptThread.detach();
   }
   mAttempt.reset();
 }
@@ -665,22 +686,22 @@ void SocketClient::CallClientNetError() {
 
 void SocketClient::QueueOnMainLoop(Action action, Guard guard) {
   if (!action) return;  // an absent callback is skipped
-  engine::MainThreadDispatcher* dispatcher = engine::MainThreadDispatcher::Current();
-  if (dispatcher == nullptr) {
-    LogUtils::LogError("SocketClient: no main-thread dispatcher; a queued action is dropped");
-    return;
-  }
   std::weak_ptr<std::atomic<uint64_t>> life = mCloseCount;
   uint64_t closes = mCloseCount->load();
-  dispatcher->Enqueue([life, closes, guard, action = std::move(action)] {
+  const bool queued = engine::MainThreadDispatcher::PostToCurrent([life, closes, guard, action = std::move(action)] {
     auto alive = life.lock();
     if (!alive) return;
     if (guard == Guard::kUnlessClosed && alive->load() != closes) return;
-    action();
+    try {
+      action();
+    } catch (...) {
+      engine::Engine::ReportFailure("SocketClient callback", std::current_exception());
+    }
   });
+  if (!queued) LogUtils::LogError("SocketClient: no main-thread dispatcher; a queued action is dropped");
 }
 
-void SocketClient::CloseConnection() {
+void SocketClient::CloseConnection(Wait wait) {
   if (mHeartTimerID != Global::INVALID_ULONG) {
     if (TimerManager* timers = mTimers != nullptr ? mTimers : TimerManager::Singleton()) timers->UnRegisterLine(mHeartTimerID);
     mHeartTimerID = Global::INVALID_ULONG;
@@ -699,19 +720,47 @@ void SocketClient::CloseConnection() {
   ::shutdown(c.fd, SHUT_RDWR);
   c.sendAdded.notify_all();
   c.packRoom.notify_all();
+  c.socketConnected = false;
+  if (wait == Wait::kNo) {
+    // Joined by a later Update once both have ended, so the frame loop never waits for them.
+    mRetiring.push_back(mConn);
+    return;
+  }
   c.sendThread.Stop(kThreadStopTimeout, "send");
   c.receiveThread.Stop(kThreadStopTimeout, "receive");
-  c.socketConnected = false;
+}
+
+void SocketClient::JoinRetired(Wait wait) {
+  auto ended = [](Worker& w) { return !w.thread.joinable() || w.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+  for (auto it = mRetiring.begin(); it != mRetiring.end();) {
+    Connection& c = **it;
+    if (wait == Wait::kNo) {
+      if (!(ended(c.sendThread) && ended(c.receiveThread))) {
+        ++it;
+        continue;
+      }
+      // Both are past their last step; they hold the connection while they exit.
+      c.sendThread.Detach();
+      c.receiveThread.Detach();
+    } else {
+      c.sendThread.Stop(kThreadStopTimeout, "send");
+      c.receiveThread.Stop(kThreadStopTimeout, "receive");
+    }
+    it = mRetiring.erase(it);
+  }
 }
 
 void SocketClient::Close() {
+  engine::MainThread::Check("SocketClient::Close");
   CancelReconnect();
   CloseConnection();
+  JoinRetired(Wait::kBounded);
   // Actions queued for the main loop before this Close (a reconnect, a report) do not run.
   mCloseCount->fetch_add(1);
 }
 
 void SocketClient::Destroy() {
+  engine::MainThread::Check("SocketClient::Destroy");
   Close();
   ClearQueues();
 }

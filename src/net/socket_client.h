@@ -25,7 +25,8 @@
 //
 // Owner: SingleManager, for the life of the process; reached through Singleton(). Tests may make
 // their own instances.
-// Thread: every public member runs on the main thread. Each connection has a send thread and a
+// Thread: every public member runs on the main thread (debug builds check it at Connect,
+// SendMessage, Update, Close and Destroy). Each connection has a send thread and a
 // receive thread that work on that connection's socket and locked queues only: no thread of an
 // old connection touches a later one, even one that outlived its stop bound in Close. SendMessage
 // writes a frame itself (non-blocking) when the send thread has nothing queued, and queues it
@@ -169,7 +170,11 @@ class SocketClient {
   void ReconnectAttemptFailed();
   void OnConnectionLost();
   void CancelReconnect();
-  void CloseConnection();
+  // Stops the current connection's threads: waits up to 1 s for each, or (kNo) leaves them to
+  // JoinRetired, which joins threads that have ended (kNo) or waits for them (kBounded).
+  enum class Wait { kBounded, kNo };
+  void CloseConnection(Wait wait = Wait::kBounded);
+  void JoinRetired(Wait wait);
   void ClearQueues();
   void Reconnect();
   void CallClientNetError();
@@ -183,7 +188,7 @@ class SocketClient {
   int mPort = -1;
   std::shared_ptr<Connection> mConn;  // the current (or last closed) connection and its queues
   std::shared_ptr<Attempt> mAttempt;  // a reconnect attempt on its connect thread
-  std::thread mAttemptThread;
+  std::vector<std::shared_ptr<Connection>> mRetiring;  // lost connections whose threads are ending
   uint64_t mHeartTimerID = Global::INVALID_ULONG;
   int mConnected = -1;
   int mReconnectTime = 0;

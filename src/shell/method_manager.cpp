@@ -9,9 +9,11 @@
 #include "hotfix/cross_binding_adapters.h"
 #include "hotfix/hot_fix_abs_class.h"
 #include "hotfix/hot_fix_abs_class_adapter.h"
+#include "hotfix/main_thread_context.h"
 #include "hotfix/log_clr_redirection.h"
 #include "hotfix/module_api_check.h"
 #include "logging/log_utils.h"
+#include "platform/engine/main_thread.h"
 #include "shell/client_version.h"
 #include "shell/manager_calls_internal.h"
 #include "shell/native_interface.h"
@@ -24,7 +26,6 @@
 namespace hotshell {
 namespace {
 
-constexpr uint16_t kDebuggerPort = 56000;
 
 std::string ExecutableDir() {
   std::error_code ec;
@@ -42,11 +43,7 @@ MethodManager::MethodManager() : mNetWorkManager(std::make_unique<NetWorkManager
   });
 }
 
-runtime::RuntimeOptions MethodManager::DefaultRuntimeOptions() {
-  runtime::RuntimeOptions options;
-  if (build::kScriptDebugger) options.debugger_port = kDebuggerPort;
-  return options;
-}
+runtime::RuntimeOptions MethodManager::DefaultRuntimeOptions() { return runtime::RuntimeOptions(); }
 
 runtime::RuntimeOptions MethodManager::InterpreterRuntimeOptions() {
   runtime::RuntimeOptions options = DefaultRuntimeOptions();
@@ -68,6 +65,8 @@ std::string MethodManager::ModulePath(const std::string& name, const std::string
   return PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveModuleFile(client, name, version)});
 }
 
+std::string MethodManager::SymbolsPath(const std::string& modulePath) { return modulePath + ".mdb"; }
+
 void MethodManager::Init(const std::string& name, const std::string& version) {
   InitWith(name, version, nullptr);
 }
@@ -77,6 +76,7 @@ void MethodManager::Init(const std::string& name, const std::string& version, st
 }
 
 void MethodManager::InitWith(const std::string& name, const std::string& version, const std::span<const uint8_t>* module) {
+  engine::MainThread::Check("MethodManager::Init");
   if (!name.empty() && !version.empty() && name == methodName && version == serverVersion) return;
   loaded_ = false;
   methodName = name;
@@ -110,7 +110,12 @@ void MethodManager::LoadHotFixAssembly(const std::span<const uint8_t>* module) {
   }
   if (image.empty()) throw runtime::ScriptError(runtime::ScriptErrorKind::kBadImage, "empty module image");
   MonoAssembly* api = mAppDomain->LoadAssemblyFile(ApiAssemblyPath(), runtime::AssemblyRole::kApi);
-  MonoAssembly* loaded = mAppDomain->LoadAssembly(image, methodName + ".dll", runtime::AssemblyRole::kScript);
+  // The module's debug symbols, when the update flow stored them beside it (SymbolsPath).
+  std::unique_ptr<MemoryStream> symbols =
+      FileUtils::ReadFileByBytesFromLocal(SymbolsPath(ModulePath(methodName, serverVersion)));
+  MonoAssembly* loaded =
+      mAppDomain->LoadAssembly(image, methodName + ".dll", runtime::AssemblyRole::kScript,
+                               symbols ? std::span<const uint8_t>(symbols->bytes()) : std::span<const uint8_t>());
   stream.reset();
   // Before any of its code runs: a module that needs API this shell lacks fails here, whole.
   CheckModuleApi(mono_assembly_get_image(loaded), mono_assembly_get_image(api), methodName);
@@ -123,6 +128,8 @@ void MethodManager::InitializeScriptRuntime() {
   if (mCallBindings) mCallBindings();
   DelegaterRegister();
   RegisterCrossBindingAdapters(*mAppDomain);
+  // Code after an `await` in the module comes back to the main loop.
+  InstallMainThreadContext(*mAppDomain);
 }
 
 void MethodManager::CLRRedirection() {
@@ -134,11 +141,14 @@ void MethodManager::CLRRedirection() {
 void MethodManager::DelegaterRegister() { RegisterDelegateTable(*mAppDomain); }
 
 void MethodManager::OnHotFixLoaded() {
-  if (build::kScriptDebugger) mAppDomain->StartDebugService(kDebuggerPort);
+  // The service listens when the runtime was started with a debugger port (hotshell-player
+  // --debugger, in builds with the debugger compiled in).
+  if (auto port = runtime::ScriptRuntime::Require().DebuggerPort()) mAppDomain->StartDebugService(*port);
   LogUtils::Log("Appdomain Loaded!");
 }
 
 void MethodManager::ClearAppDomain() {
+  engine::MainThread::Check("MethodManager::ClearAppDomain");
   loaded_ = false;
   mAppDomain.reset();
   SetHotFixAbsClassFactory(nullptr);
@@ -147,6 +157,7 @@ void MethodManager::ClearAppDomain() {
 NetWorkManager* MethodManager::GetNetWrokManager() const { return mAppDomain ? mNetWorkManager.get() : nullptr; }
 
 void MethodManager::Clear() {
+  engine::MainThread::Check("MethodManager::Clear");
   if (mAppDomain) mAppDomain->StopDebugService();
   mNetWorkManager->Clear();
   loaded_ = false;

@@ -14,7 +14,8 @@
 // domain stays) -> Exited (OnExitMethod); ClearAppDomain drops the domain from any state.
 //
 // Owned by SingleManager for the life of the process; reached through Singleton().
-// Thread: main thread only; no lock. Failures: Init passes every failure on (missing or empty
+// Thread: main thread only (debug builds check it at Init, Clear, ClearAppDomain, DoCoroutine and
+// OnExitMethod: engine::MainThread::Check); no lock. Failures: Init passes every failure on (missing or empty
 // module file, invalid image, a failing registration) as an exception; a module name or version
 // that is not one plain path segment is refused with std::invalid_argument before anything is
 // read. DoCoroutine throws when there is no ClientApp component to host the routine.
@@ -43,9 +44,11 @@ class MethodManager {
   // The registry's instance (SingleManager); null before SingleManager::Init.
   static MethodManager* Singleton();
 
-  // Options the script runtime starts with when Init finds it not started: JIT, and the debugger
-  // service on 127.0.0.1:56000 when the build setting enables it. The player starts the runtime
-  // itself for --interpreter (InterpreterRuntimeOptions).
+  // Options the script runtime starts with when Init finds it not started: JIT, no debugger
+  // service. The player starts the runtime itself for --interpreter (InterpreterRuntimeOptions)
+  // and --debugger; the debugger service then serves every module the manager loads. It lives
+  // for the process: the runtime's agent cannot be stopped, so Clear and a new domain leave its
+  // listener open (StopDebugService only marks this domain as no longer served).
   static runtime::RuntimeOptions DefaultRuntimeOptions();
   static runtime::RuntimeOptions InterpreterRuntimeOptions();
   // ShellApi.dll: beside the executable when present there, else in the build tree.
@@ -85,6 +88,9 @@ class MethodManager {
 
   // Path of the module file of that name and version under the archive directory.
   static std::string ModulePath(const std::string& methodName, const std::string& serverVersion);
+  // The module's debug symbols beside it ("<module>.bytes.mdb"); loaded with the module when
+  // present.
+  static std::string SymbolsPath(const std::string& modulePath);
 
  private:
   void InitWith(const std::string& methodName, const std::string& serverVersion, const std::span<const uint8_t>* module);

@@ -62,6 +62,17 @@ void FlushDirectory(const std::string& dir) {
   if (rc != 0) ThrowWriteError(dir, error);
 }
 
+// Temporary files of earlier replaces of `name` that a killed process left behind; the file has
+// just been replaced, so none of them is in use (the shell has one writer per file).
+void RemoveStaleTemporaries(const fs::path& dir, const std::string& name) {
+  const std::string prefix = "." + name + ".tmp-";
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string file = entry.path().filename().string();
+    if (file.size() == prefix.size() + 6 && file.starts_with(prefix)) fs::remove(entry.path(), ec);
+  }
+}
+
 }  // namespace
 
 void FileUtils::ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, Durability durability) {
@@ -99,6 +110,7 @@ void FileUtils::ReplaceFile(const std::string& path, std::span<const std::uint8_
     WriteFaults::Check(WriteStep::kFlushDirectory, path);
     FlushDirectory(parent.string());
   }
+  RemoveStaleTemporaries(parent, target.filename().string());
 }
 
 namespace {

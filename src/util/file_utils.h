@@ -6,7 +6,8 @@
 // Writes replace a file atomically: the bytes go to a temporary file in the same directory
 // (".<name>.tmp-XXXXXX"), which is flushed, renamed over the final name, and the directory is
 // flushed. A crash, kill or full disk at any point leaves the old file or the new one, never a
-// mix; a failed write removes its temporary file (WriteFaults injects such failures in tests).
+// mix; a failed write removes its temporary file (WriteFaults injects such failures in tests),
+// and the next successful replace of the same file removes those a killed process left.
 // Failures: readers turn absence into null, "" or nothing; a malformed XML file is logged with
 // LogUtils::LogException and read as nothing; the writers' and GenMd5Str's file errors
 // (std::filesystem::filesystem_error / std::system_error) pass to the caller.

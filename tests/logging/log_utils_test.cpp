@@ -17,7 +17,7 @@
 #include "platform/engine/app_paths.h"
 #include "platform/engine/console.h"
 #include "platform/engine/main_thread.h"
-#include "util/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace hotshell {
 namespace {

@@ -139,5 +139,41 @@ TEST(FrameReaderTest, SourceEndingInsideAFrameIsAClose) {
   }
 }
 
+TEST(FrameReaderTest, BufferedBytesDecodeInPlaceOnlyWhenTheFrameIsWhole) {
+  std::vector<uint8_t> frame = CommonFrame("in place");
+  std::vector<uint8_t> skipped;
+  AppendHeader(skipped, Global::SOCKET_FLAG, 3, 2);
+  skipped.insert(skipped.end(), {7, 7});
+  std::vector<uint8_t> badFlag;
+  AppendHeader(badFlag, 0x57458224, 5, 0);
+  std::vector<uint8_t> overBound;
+  AppendHeader(overBound, Global::SOCKET_FLAG, 5, 1025);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    Status status;
+    size_t used;
+  } cases[] = {
+      {"whole frame and more", Concat({frame, {1, 2, 3}}), Status::kMessage, frame.size()},
+      {"part of the flag", {frame.begin(), frame.begin() + 3}, Status::kIncomplete, 0},
+      {"part of the header", {frame.begin(), frame.begin() + 11}, Status::kIncomplete, 0},
+      {"part of the body", {frame.begin(), frame.end() - 1}, Status::kIncomplete, 0},
+      {"unknown id", skipped, Status::kSkipped, skipped.size()},
+      {"wrong flag", badFlag, Status::kLostFraming, 0},
+      {"length above the bound", overBound, Status::kLostFraming, 0},
+  };
+  for (const Case& c : cases) {
+    FrameReader reader([](uint8_t*, int) -> long { return -1; }, 1024);  // never receives
+    size_t used = 99;
+    FrameReader::Result r = reader.DecodeBuffered(c.bytes, used);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(used, c.used) << c.name;
+    if (c.status == Status::kMessage) {
+      EXPECT_EQ(dynamic_cast<SCCommonMessage&>(*r.message->message).data(), "in place");
+      EXPECT_EQ(r.bytes, frame.size());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hotshell

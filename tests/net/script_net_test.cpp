@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "hotfix/bindings/call_bindings.h"
-#include "game_server_process.h"
+#include "support/game_server_process.h"
 #include "shell/method_manager.h"
 #include "net/socket_client.h"
 #include "platform/engine/app_paths.h"

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "game_server_process.h"
+#include "support/game_server_process.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "timers/timer_manager.h"

@@ -8,7 +8,7 @@
 #include "hotfix/bridge/bridge_test_support.h"
 #include "hotfix/bindings/call_bindings.h"
 #include "platform/engine/ui/ui_world.h"
-#include "platform/window/virtual_display.h"
+#include "support/virtual_display.h"
 #include "platform/window/window.h"
 
 namespace hotshell {

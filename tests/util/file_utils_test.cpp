@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "logging/log_utils.h"
-#include "util/temp_dir.h"
+#include "support/temp_dir.h"
 #include "util/write_fault.h"
 
 namespace hotshell {
@@ -186,6 +186,12 @@ TEST(FileUtilsTest, AFailedOrStoppedWriteLeavesTheOldOrTheNewFile) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(tmp / "dir")) names.push_back(e.path().filename().string());
     EXPECT_EQ(names.size(), c.temporaryLeft ? 2u : 1u) << ::testing::PrintToString(names);
+    // The next write of the same file clears what the stopped one left; other files stay.
+    FileUtils::WriteAllText(tmp / "dir/other.xml", "other");
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp / "dir"), {}), c.temporaryLeft ? 3 : 2);
+    FileUtils::WriteAllText(path, "again");
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp / "dir"), {}), 2);
+    EXPECT_EQ(FileUtils::ReadAllText(path), "again");
   }
 }
 

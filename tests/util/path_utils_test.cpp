@@ -12,7 +12,7 @@
 #include "platform/engine/app_paths.h"
 #include "util/file_utils.h"
 #include "util/path_utils_internal.h"
-#include "util/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace hotshell {
 namespace {

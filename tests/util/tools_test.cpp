@@ -7,7 +7,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "util/temp_dir.h"
+#include "support/temp_dir.h"
 #include "util/tools_internal.h"
 
 namespace hotshell {

@@ -60,14 +60,54 @@ int64_t GetSingleton() {
 
 void SetSingleton(int64_t id) { ClientMessageDisPatcher::SetSingleton(id == 0 ? nullptr : &DispatcherOf(id)); }
 
-void AddListener(int64_t id, MonoObject* callback) {
-  ClientMessageDisPatcher& d = DispatcherOf(id);
-  if (callback == nullptr) throw std::invalid_argument("ClientCallBackAction.Add: no listener");
+// A listener for a script callback, recorded so that the list can give the callback back.
+Listener ScriptListenerOf(MonoObject* callback) {
+  if (callback == nullptr) throw std::invalid_argument("ClientCallBackAction: no listener");
   runtime::ScriptDelegate script = runtime::ScriptDelegate::FromManaged(Domain().shared_from_this(), callback);
-  Listener listener = d.AddListener(script.AsFunction<void(const std::string&)>());
+  auto listener = std::make_shared<Listener::element_type>(script.AsFunction<void(const std::string&)>());
   DropGone();
   ScriptListeners().push_back({listener, script.Domain(), runtime::ScriptObject(callback)});
+  return listener;
 }
+
+void CheckIndex(const std::vector<Listener>& list, int32_t index, bool end_allowed) {
+  const auto n = static_cast<int32_t>(list.size());
+  if (index < 0 || index > n || (index == n && !end_allowed)) {
+    throw std::invalid_argument("ClientCallBackAction: index " + std::to_string(index) + " outside 0.." +
+                                std::to_string(n));
+  }
+}
+
+void AddListener(int64_t id, MonoObject* callback) {
+  ClientMessageDisPatcher& d = DispatcherOf(id);
+  d.ClientCallBackAction().push_back(ScriptListenerOf(callback));
+}
+
+void InsertListener(int64_t id, int32_t index, MonoObject* callback) {
+  std::vector<Listener>& list = DispatcherOf(id).ClientCallBackAction();
+  CheckIndex(list, index, true);
+  Listener listener = ScriptListenerOf(callback);
+  list.insert(list.begin() + index, std::move(listener));
+}
+
+// The script callback at index; null for a listener the shell itself added (it has none).
+MonoObject* ListenerAt(int64_t id, int32_t index) {
+  std::vector<Listener>& list = DispatcherOf(id).ClientCallBackAction();
+  CheckIndex(list, index, false);
+  runtime::ScriptDomain& domain = Domain();
+  for (const ScriptListener& e : ScriptListeners()) {
+    if (e.listener.lock() == list[index] && e.domain.lock().get() == &domain) return e.callback.Get();
+  }
+  return nullptr;
+}
+
+void RemoveListenerAt(int64_t id, int32_t index) {
+  std::vector<Listener>& list = DispatcherOf(id).ClientCallBackAction();
+  CheckIndex(list, index, false);
+  list.erase(list.begin() + index);
+}
+
+void ClearListeners(int64_t id) { DispatcherOf(id).ClientCallBackAction().clear(); }
 
 void RemoveListener(int64_t id, MonoObject* callback) {
   ClientMessageDisPatcher& d = DispatcherOf(id);
@@ -95,6 +135,10 @@ void BindClientMessageDisPatcher() {
       runtime::Bind<&AddListener>("ClientCallBackList::AddListener"),
       runtime::Bind<&RemoveListener>("ClientCallBackList::RemoveListener"),
       runtime::Bind<&ListenerCount>("ClientCallBackList::ListenerCount"),
+      runtime::Bind<&InsertListener>("ClientCallBackList::InsertListener"),
+      runtime::Bind<&ListenerAt>("ClientCallBackList::ListenerAt"),
+      runtime::Bind<&RemoveListenerAt>("ClientCallBackList::RemoveListenerAt"),
+      runtime::Bind<&ClearListeners>("ClientCallBackList::ClearListeners"),
   });
 }
 

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "hotfix/bindings/http_request_bindings.h"
 #include "hotfix/script_value_marshal.h"
 #include "logging/log_utils.h"
+#include "platform/engine/engine.h"
 #include "platform/http/http_request.h"
 #include "platform/runtime/internal_call.h"
 #include "platform/runtime/marshal.h"
@@ -39,8 +41,8 @@ std::function<void(const A&...)> Callback(const std::shared_ptr<runtime::ScriptD
   return [script](const A&... args) {
     try {
       script.Call<void>(args...);
-    } catch (const std::exception& e) {
-      LogUtils::LogException(e);
+    } catch (...) {
+      engine::Engine::ReportFailure("download callback", std::current_exception());
     }
   };
 }
@@ -58,7 +60,16 @@ MonoObject* HttpDownLoad(MonoObject*, MonoString* url, MonoObject* onComplete, M
   auto failed = Callback<std::string>(domain, onFiled);
   auto progress = Callback<int64_t, int64_t>(domain, onDownloadProgress);
   auto request = manager->HttpDownLoad(ToUtf8(url), complete, failed, progress, ToUtf8(fileMD5), bResume != 0);
-  return NewScriptHttpRequest(*domain, *request);
+  return NewShellHandle(*domain, "HTTPRequest", ScriptRequestHandle(request));
+}
+
+MonoBoolean AbortDownLoad(MonoObject*, MonoString* url) {
+  DownLoadManager* manager = DownLoadManager::Singleton();
+  return manager != nullptr && manager->AbortDownLoad(ToUtf8(url));
+}
+
+void ClearDownLoads(MonoObject*) {
+  if (DownLoadManager* manager = DownLoadManager::Singleton()) manager->Clear();
 }
 
 // FileUtils
@@ -83,8 +94,6 @@ MonoString* ReadAllText(MonoString* path) { return runtime::NewString(FileUtils:
 
 // PathUtils
 
-MonoString* ArchivePath() { return runtime::NewString(PathUtils::ArchivePath()); }
-MonoString* TempPath() { return runtime::NewString(PathUtils::TempPath()); }
 
 MonoString* CombinePath(MonoArray* paths) {
   std::vector<std::string> pieces;
@@ -104,12 +113,59 @@ MonoString* GetFileNameFormURL(MonoString* url, MonoBoolean needNameSuffix) {
   return runtime::NewString(PathUtils::GetFileNameFormURL(ToUtf8(url), needNameSuffix != 0));
 }
 
+template <std::string (*Fn)()>
+MonoString* PathText() {
+  return runtime::NewString(Fn());
+}
+
+std::vector<std::string> Texts(MonoArray* strings) {
+  std::vector<std::string> out;
+  const size_t n = strings == nullptr ? 0 : mono_array_length(strings);
+  for (size_t i = 0; i < n; ++i) out.push_back(ToUtf8(mono_array_get(strings, MonoString*, i)));
+  return out;
+}
+
+void DirectoryDelete(MonoString* dirName, MonoBoolean recursive) {
+  PathUtils::DirectoryDelete(ToUtf8(dirName), recursive != 0);
+}
+void DirectoryCopy(MonoString* from, MonoString* to) { PathUtils::DirectoryCopy(ToUtf8(from), ToUtf8(to)); }
+void DirectoryMove(MonoString* from, MonoString* to) { PathUtils::DirectoryMove(ToUtf8(from), ToUtf8(to)); }
+MonoArray* GetFilesInDirectory(MonoString* dirName, MonoString* pattern, MonoBoolean recursive) {
+  return runtime::NewStringArray(PathUtils::GetFilesInDirectory(ToUtf8(dirName), ToUtf8(pattern), recursive != 0));
+}
+MonoArray* GetMultiFilesInDirectory(MonoString* dirName, MonoArray* patterns, MonoBoolean recursive) {
+  const std::vector<std::string> list = Texts(patterns);
+  return runtime::NewStringArray(
+      PathUtils::GetMultiFilesInDirectory(ToUtf8(dirName), std::span<const std::string>(list), recursive != 0));
+}
+void DeleteFilesInDirectory(MonoString* dirName, MonoString* pattern, MonoBoolean recursive) {
+  PathUtils::DeleteFilesInDirectory(ToUtf8(dirName), ToUtf8(pattern), recursive != 0);
+}
+MonoBoolean IsDirectory(MonoString* path) { return PathUtils::IsDirectory(ToUtf8(path)); }
+MonoString* MakeRelativePath(MonoString* from, MonoString* to) {
+  return runtime::NewString(PathUtils::MakeRelativePath(ToUtf8(from), ToUtf8(to)));
+}
+
+// FileUtils beyond whole-file reads and writes
+
+MonoArray* ReadLocalBytes(MonoString* path) {
+  auto stream = FileUtils::ReadFileByBytesFromLocal(ToUtf8(path));
+  return stream ? runtime::NewByteArray(stream->bytes()) : nullptr;
+}
+MonoArray* GetDirFileNames(MonoString* dirName) {
+  auto names = FileUtils::GetDirFileNames(ToUtf8(dirName));
+  return names ? runtime::NewStringArray(*names) : nullptr;
+}
+MonoString* GenMd5Str(MonoString* path) { return runtime::NewString(FileUtils::GenMd5Str(ToUtf8(path))); }
+
 }  // namespace
 
 void BindDownLoadManager() {
   runtime::RegisterInternalCalls({
       runtime::Bind<&DownLoadHasInstance>("DownLoadManager::HasInstance"),
       runtime::Bind<&HttpDownLoad>("DownLoadManager::HttpDownLoad"),
+      runtime::Bind<&AbortDownLoad>("DownLoadManager::AbortDownLoad"),
+      runtime::Bind<&ClearDownLoads>("DownLoadManager::Clear"),
   });
 }
 
@@ -120,16 +176,32 @@ void BindFileUtils() {
       runtime::Bind<&WriteAllBytes>("FileUtils::WriteAllBytes"),
       runtime::Bind<&WriteAllText>("FileUtils::WriteAllText"),
       runtime::Bind<&ReadAllText>("FileUtils::ReadAllText"),
+      runtime::Bind<&ReadLocalBytes>("FileUtils::ReadLocalBytes"),
+      runtime::Bind<&GetDirFileNames>("FileUtils::GetDirFileNamesArray"),
+      runtime::Bind<&GenMd5Str>("FileUtils::GenMd5Str"),
   });
 }
 
 void BindPathUtils() {
   runtime::RegisterInternalCalls({
-      runtime::Bind<&ArchivePath>("PathUtils::get_ArchivePath"),
-      runtime::Bind<&TempPath>("PathUtils::get_TempPath"),
+      runtime::Bind<&PathText<&PathUtils::ArchivePath>>("PathUtils::get_ArchivePath"),
+      runtime::Bind<&PathText<&PathUtils::TempPath>>("PathUtils::get_TempPath"),
       runtime::Bind<&CombinePath>("PathUtils::CombinePath"),
       runtime::Bind<&DirectoryCreate>("PathUtils::DirectoryCreate"),
       runtime::Bind<&GetFileNameFormURL>("PathUtils::GetFileNameFormURL"),
+      runtime::Bind<&PathText<&PathUtils::AssetsPath>>("PathUtils::get_AssetsPath"),
+      runtime::Bind<&PathText<&PathUtils::PersistentDataPath>>("PathUtils::get_PersistentDataPath"),
+      runtime::Bind<&PathText<&PathUtils::HttpCachePath>>("PathUtils::get_HttpCachePath"),
+      runtime::Bind<&PathText<&PathUtils::StreamingAssetsWWWPath>>("PathUtils::get_StreamingAssetsWWWPath"),
+      runtime::Bind<&PathText<&PathUtils::MethodLibraryPath>>("PathUtils::get_MethodLibraryPath"),
+      runtime::Bind<&DirectoryDelete>("PathUtils::DirectoryDelete"),
+      runtime::Bind<&DirectoryCopy>("PathUtils::DirectoryCopy"),
+      runtime::Bind<&DirectoryMove>("PathUtils::DirectoryMove"),
+      runtime::Bind<&GetFilesInDirectory>("PathUtils::GetFilesInDirectory"),
+      runtime::Bind<&GetMultiFilesInDirectory>("PathUtils::GetMultiFilesInDirectory"),
+      runtime::Bind<&DeleteFilesInDirectory>("PathUtils::DeleteFilesInDirectory"),
+      runtime::Bind<&IsDirectory>("PathUtils::IsDirectory"),
+      runtime::Bind<&MakeRelativePath>("PathUtils::MakeRelativePath"),
   });
 }
 

@@ -1,6 +1,7 @@
 #include "hotfix/bindings/net_bindings.h"
 
 #include <cstdint>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/runtime/internal_call.h"
 #include "platform/runtime/marshal.h"
+#include "platform/runtime/method_thunk.h"
 #include "platform/runtime/script_delegate.h"
 #include "platform/runtime/script_domain.h"
 #include "platform/runtime/script_error.h"
@@ -71,16 +73,39 @@ int64_t Create(int32_t kind) {
   throw std::invalid_argument("no message kind " + std::to_string(kind));
 }
 
+// Boxes released by the finalizer thread, deleted together on the main loop.
+struct ReleasedBoxes {
+  std::mutex lock;
+  std::vector<MessageBox*> boxes;
+};
+ReleasedBoxes& Released() {
+  static ReleasedBoxes* released = new ReleasedBoxes();  // outlives every finalizer run
+  return *released;
+}
+
+void DeleteReleasedBoxes() {
+  std::vector<MessageBox*> boxes;
+  {
+    std::lock_guard<std::mutex> guard(Released().lock);
+    boxes.swap(Released().boxes);
+  }
+  for (MessageBox* box : boxes) delete box;
+}
+
 // Runs on the script finalizer thread. Script code (and with it every call that reads a box) runs
 // on the main thread, which may still be inside a call on this box when the object that held it
-// was found unreachable: the box is deleted on the main loop.
+// was found unreachable: the box is deleted on the main loop. One queued action deletes all the
+// boxes released until it runs (a stream of received messages releases many per frame).
 void Release(int64_t handle) {
   auto* box = reinterpret_cast<MessageBox*>(static_cast<intptr_t>(handle));
-  if (engine::MainThreadDispatcher* dispatcher = engine::MainThreadDispatcher::Current()) {
-    dispatcher->Enqueue([box] { delete box; });
-  } else {
-    delete box;  // no frame loop any more
+  bool first;
+  {
+    std::lock_guard<std::mutex> guard(Released().lock);
+    first = Released().boxes.empty();
+    Released().boxes.push_back(box);
   }
+  // PostToCurrent refuses when there is no frame loop (any more): nothing would drain the list.
+  if (first && !engine::MainThreadDispatcher::PostToCurrent(&DeleteReleasedBoxes)) DeleteReleasedBoxes();
 }
 
 int64_t GetNumber(int64_t handle, int32_t number) {
@@ -157,6 +182,93 @@ SocketClient::Action ActionOf(const std::shared_ptr<runtime::ScriptDomain>& doma
 
 MonoBoolean HasInstance() { return SocketClient::Singleton() != nullptr; }
 
+// What delivering a received message to a script dispatcher callback needs, looked up once per
+// Connect in the callback's domain: the classes and fields of the objects made for each message,
+// and a direct entry point of the callback's Invoke.
+class ScriptDelivery {
+ public:
+  explicit ScriptDelivery(runtime::ScriptDelegate callback) : callback_(std::move(callback)) {
+    runtime::ScriptDomain& domain = *callback_.Domain();
+    runtime::DomainScope scope(domain.Raw());
+    tcpMessage_ = RequireClass(domain, "TcpMessage");
+    messageId_ = RequireField(tcpMessage_, "messageId");
+    message_ = RequireField(tcpMessage_, "message");
+    common_ = RequireClass(domain, "SCCommonMessage");
+    push_ = RequireClass(domain, "SCPushMessage");
+    handleOffset_ = mono_field_get_offset(RequireField(common_, "m_Handle"));
+    if (mono_field_get_offset(RequireField(push_, "m_Handle")) != handleOffset_) {
+      throw ScriptError(ScriptErrorKind::kMissingMember, "SCPushMessage.m_Handle is not where SCCommonMessage has it");
+    }
+    invoke_ = reinterpret_cast<Invoke>(
+        mono_method_get_unmanaged_thunk(mono_get_delegate_invoke(mono_object_get_class(callback_.Object()))));
+  }
+
+  void operator()(const std::shared_ptr<TcpMessage>& message) const {
+    runtime::DomainScope scope(callback_.Domain()->Raw());
+    MonoObject* obj = New(*message);
+    MonoException* exc = nullptr;
+    {
+      runtime::ScriptCallScope call;
+      invoke_(callback_.Object(), obj, &exc);
+    }
+    if (exc != nullptr) runtime::ThrowScriptException(reinterpret_cast<MonoObject*>(exc));
+  }
+
+  // The script TcpMessage of `message`; its body object, for the two received classes, is made
+  // here too, other bodies through their class name.
+  MonoObject* New(const TcpMessage& message) const {
+    MonoDomain* domain = callback_.Domain()->Raw();
+    MonoObject* body = nullptr;
+    if (message.message) {
+      const google::protobuf::Descriptor* type = message.message->GetDescriptor();
+      MonoClass* klass = type == SCPushMessage::descriptor()     ? push_
+                         : type == SCCommonMessage::descriptor() ? common_
+                                                                 : nullptr;
+      if (klass == nullptr) {
+        body = NewShellHandle(*callback_.Domain(), message.message->GetDescriptor()->name(), Box(message.message));
+      } else {
+        body = NewObject(domain, klass);
+        // A plain value field: no write barrier needed.
+        *reinterpret_cast<int64_t*>(reinterpret_cast<char*>(body) + handleOffset_) = Box(message.message);
+      }
+    }
+    MonoObject* obj = NewObject(domain, tcpMessage_);
+    int32_t id = static_cast<int32_t>(message.messageId);
+    mono_field_set_value(obj, messageId_, &id);
+    mono_field_set_value(obj, message_, body);
+    return obj;
+  }
+
+ private:
+  using Invoke = void (*)(MonoObject* self, MonoObject* message, MonoException** exc);
+
+  static MonoClass* RequireClass(runtime::ScriptDomain& domain, const char* name) {
+    runtime::ScriptType type = domain.FindType(name);
+    if (!type) throw ScriptError(ScriptErrorKind::kMissingMember, std::string("no script type ") + name);
+    return type.Raw();
+  }
+  static MonoClassField* RequireField(MonoClass* klass, const char* name) {
+    for (MonoClass* k = klass; k != nullptr; k = mono_class_get_parent(k)) {
+      if (MonoClassField* field = mono_class_get_field_from_name(k, name)) return field;
+    }
+    throw ScriptError(ScriptErrorKind::kMissingMember, std::string(mono_class_get_name(klass)) + " has no field " + name);
+  }
+  static MonoObject* NewObject(MonoDomain* domain, MonoClass* klass) {
+    MonoObject* obj = mono_object_new(domain, klass);
+    if (obj == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "out of script memory");
+    return obj;
+  }
+
+  runtime::ScriptDelegate callback_;  // keeps the domain, and so every handle above, alive
+  MonoClass* tcpMessage_;
+  MonoClassField* messageId_;
+  MonoClassField* message_;
+  MonoClass* common_;
+  MonoClass* push_;
+  uint32_t handleOffset_;
+  Invoke invoke_;
+};
+
 MonoBoolean Connect(MonoObject*, MonoString* url, int32_t port, MonoObject* successAction, MonoObject* failedAction,
                     MonoObject* disPatcherAction) {
   SocketClient& client = Client();
@@ -165,10 +277,8 @@ MonoBoolean Connect(MonoObject*, MonoString* url, int32_t port, MonoObject* succ
   if (disPatcherAction != nullptr) {
     runtime::ScriptDelegate script = runtime::ScriptDelegate::FromManaged(domain, disPatcherAction);
     script.CheckKind(runtime::DelegateKind{{"TcpMessage"}, ""});
-    dispatcher = [script](const std::shared_ptr<TcpMessage>& message) {
-      void* args[1] = {NewScriptTcpMessage(*script.Domain(), *message)};
-      script.InvokeRaw(args);
-    };
+    dispatcher = [delivery = std::make_shared<const ScriptDelivery>(std::move(script))](
+                     const std::shared_ptr<TcpMessage>& message) { (*delivery)(message); };
   }
   return client.Connect(runtime::ToUtf8(url), port, ActionOf(domain, successAction), ActionOf(domain, failedAction),
                         std::move(dispatcher));

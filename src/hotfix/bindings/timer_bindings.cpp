@@ -192,9 +192,7 @@ void Clear() { Manager().ClearLines(); }
 // may still be inside a call on this box: the box is deleted on the main loop.
 void Release(int64_t handle) {
   auto* box = reinterpret_cast<LineBox*>(static_cast<intptr_t>(handle));
-  if (engine::MainThreadDispatcher* dispatcher = engine::MainThreadDispatcher::Current()) {
-    dispatcher->Enqueue([box] { delete box; });
-  } else {
+  if (!engine::MainThreadDispatcher::PostToCurrent([box] { delete box; })) {
     delete box;  // no frame loop any more
   }
 }
@@ -233,6 +231,38 @@ void RemoveCallback(int64_t handle, MonoObject* callback) {
   }
 }
 
+// The members script code reads and drives a line by (the line's own semantics, timers/).
+uint64_t GetLineId(int64_t h) { return LineOf(h).LineId(); }
+int64_t GetBeginDate(int64_t h) { return LineOf(h).BeginDate(); }
+int64_t GetDuration(int64_t h) { return LineOf(h).Duration(); }
+int64_t GetEndDate(int64_t h) { return LineOf(h).EndDate(); }
+float GetElapseTime(int64_t h) { return LineOf(h).ElapseTime(); }
+MonoBoolean GetDestroyed(int64_t h) { return LineOf(h).Destroyed(); }
+int64_t GetCurrentDate(int64_t h) { return LineOf(h).CurrentDate(); }
+void SetCurrentDate(int64_t h, int64_t value) { LineOf(h).SetCurrentDate(value); }
+int32_t GetCallbackInterval(int64_t h) { return LineOf(h).CallbackInterval(); }
+int64_t GetClockwise(int64_t h) { return LineOf(h).Clockwise(); }
+void Pause(int64_t h) { LineOf(h).Pause(); }
+void Resume(int64_t h) { LineOf(h).Resume(); }
+void Reset(int64_t h) { LineOf(h).Reset(); }
+void Destroy(int64_t h) { LineOf(h).Destroy(); }
+
+MonoObject* GetTimerLine(uint64_t lineId) {
+  std::shared_ptr<TimeLine> line = Manager().FindLine(lineId);
+  return line ? ScriptLineOf(*RequireDomain(), line) : nullptr;
+}
+
+// A never-ending line that calls `callback` at once and then every `interval` seconds.
+uint64_t RegisterPermanent(int32_t interval, MonoObject* callback) {
+  TimerManager& manager = Manager();
+  std::function<void()> native;
+  if (callback != nullptr) {
+    runtime::ScriptDelegate d = runtime::ScriptDelegate::FromManaged(RequireDomain(), callback);
+    native = d.AsFunction<void()>();
+  }
+  return manager.RegisterPermanentLine(interval, std::move(native));
+}
+
 }  // namespace
 
 void BindTimerManager() {
@@ -242,6 +272,8 @@ void BindTimerManager() {
       runtime::Bind<&UnRegisterLine>("TimerManager::UnRegisterLine"),
       runtime::Bind<&UnRegisterId>("TimerManager::UnRegisterId"),
       runtime::Bind<&Clear>("TimerManager::Clear"),
+      runtime::Bind<&GetTimerLine>("TimerManager::GetTimerLine"),
+      runtime::Bind<&RegisterPermanent>("TimerManager::RegisterPermanent"),
   });
 }
 
@@ -252,6 +284,20 @@ void BindTimeLine() {
       runtime::Bind<&GetCountdown>("TimeLine::GetCountdown"),
       runtime::Bind<&IsEnd>("TimeLine::IsEnd"),
       runtime::Bind<&RemoveCallback>("TimeLine::RemoveCallback"),
+      runtime::Bind<&GetLineId>("TimeLine::GetLineId"),
+      runtime::Bind<&GetBeginDate>("TimeLine::GetBeginDate"),
+      runtime::Bind<&GetDuration>("TimeLine::GetDuration"),
+      runtime::Bind<&GetEndDate>("TimeLine::GetEndDate"),
+      runtime::Bind<&GetElapseTime>("TimeLine::GetElapseTime"),
+      runtime::Bind<&GetDestroyed>("TimeLine::GetDestroyed"),
+      runtime::Bind<&GetCurrentDate>("TimeLine::GetCurrentDate"),
+      runtime::Bind<&SetCurrentDate>("TimeLine::SetCurrentDate"),
+      runtime::Bind<&GetCallbackInterval>("TimeLine::GetCallbackInterval"),
+      runtime::Bind<&GetClockwise>("TimeLine::GetClockwise"),
+      runtime::Bind<&Pause>("TimeLine::PauseLine"),
+      runtime::Bind<&Resume>("TimeLine::ResumeLine"),
+      runtime::Bind<&Reset>("TimeLine::ResetLine"),
+      runtime::Bind<&Destroy>("TimeLine::DestroyLine"),
   });
 }
 

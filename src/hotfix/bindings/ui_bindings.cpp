@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <mono/metadata/object.h>
 
@@ -15,12 +17,15 @@
 #include "platform/runtime/marshal.h"
 #include "platform/runtime/script_domain.h"
 #include "platform/runtime/script_type.h"
+#include "platform/engine/ui/loop_list_view.h"
+#include "platform/engine/ui/text.h"
 #include "ui/base_image.h"
 #include "ui/circle_image.h"
 #include "ui/radus_image.h"
 #include "ui/show_log.h"
 #include "ui/ui_button_extension.h"
 #include "ui/vh_scroll_rect.h"
+#include "util/tools.h"
 
 namespace hotshell {
 namespace {
@@ -192,15 +197,6 @@ ButtonClickedEvent& EventOf(int64_t id, int32_t ev) {
   }
 }
 
-void AddListener(int64_t id, int32_t ev, MonoObject* call) {
-  if (call == nullptr) throw std::invalid_argument("AddListener: no listener");
-  ButtonClickedEvent& event = EventOf(id, ev);
-  runtime::ScriptDomain* domain = runtime::ScriptDomain::Current();
-  if (domain == nullptr) throw std::logic_error("AddListener outside script code");
-  event.AddListener(domain->Convert<UIActionCallback>(call));
-}
-
-void RemoveAllListeners(int64_t id, int32_t ev) { EventOf(id, ev).RemoveAllListeners(); }
 int32_t GetListenerCount(int64_t id, int32_t ev) { return EventOf(id, ev).GetListenerCount(); }
 void Invoke(int64_t id, int32_t ev) { EventOf(id, ev).Invoke(); }
 
@@ -247,6 +243,146 @@ void SetCorner(int64_t id, int32_t corner, float v) {
 float GetFillPercent(int64_t id) { return Widget<CircleImage>(id).FillPercent(); }
 void SetFillPercent(int64_t id, float v) { Widget<CircleImage>(id).SetFillPercent(v); }
 
+// ---- members beyond the first set ----
+
+MonoObject* CreateUIElementRootOfSize(MonoString* name, engine::Vector2* size) {
+  return HandleOf(UIButtonExtension::CreateUIElementRoot(runtime::ToUtf8(name), *size));
+}
+
+void SetDefaultTextValues(MonoObject* go) {
+  engine::SceneObject* o = ObjectOfHandle(go);
+  auto* text = o ? o->GetComponent<engine::Text>() : nullptr;
+  if (text == nullptr) throw std::invalid_argument("SetDefaultTextValues: the object has no text");
+  UIButtonExtension::SetDefaultTextValues(text);
+}
+
+// Every live scene object named `name` (inactive ones included), in creation order.
+MonoArray* ObjectsNamed(MonoString* name) {
+  runtime::ScriptDomain* domain = runtime::ScriptDomain::Current();
+  engine::Engine* e = engine::Engine::Current();
+  if (domain == nullptr || e == nullptr) throw std::logic_error("findRes outside script code");
+  const std::string wanted = runtime::ToUtf8(name);
+  std::vector<engine::SceneObject*> found;
+  for (engine::SceneObject* o : e->AllObjects()) {
+    if (!o->isDestroyed() && o->name() == wanted) found.push_back(o);
+  }
+  MonoClass* klass = domain->FindType("SceneObject").Raw();
+  MonoArray* out = mono_array_new(domain->Raw(), klass, found.size());
+  for (size_t i = 0; i < found.size(); ++i) mono_array_setref(out, i, HandleOf(found[i]));
+  return out;
+}
+
+void SetLayer(MonoObject* go, int32_t layer, MonoBoolean includeChild) {
+  Tools::SetLayer(ObjectOfHandle(go), layer, includeChild != 0);
+}
+
+// Listeners that script code added to a button event, so that RemoveListener finds them by the
+// callback's own equality. Entries of buttons that are gone stay harmless: ids are never reused.
+struct ScriptButtonListener {
+  int64_t button;
+  int32_t event;
+  ButtonClickedEvent::ListenerId id;
+  std::weak_ptr<runtime::ScriptDomain> domain;
+  runtime::ScriptObject callback;
+};
+std::vector<ScriptButtonListener>& ButtonListeners() {
+  static auto* table = new std::vector<ScriptButtonListener>();  // main thread only
+  return *table;
+}
+
+void AddScriptListener(int64_t id, int32_t ev, MonoObject* call) {
+  if (call == nullptr) throw std::invalid_argument("AddListener: no listener");
+  ButtonClickedEvent& event = EventOf(id, ev);
+  runtime::ScriptDomain* domain = runtime::ScriptDomain::Current();
+  if (domain == nullptr) throw std::logic_error("AddListener outside script code");
+  ButtonClickedEvent::ListenerId listener = event.AddListener(domain->Convert<UIActionCallback>(call));
+  // Records of buttons that are gone or of unloaded domains would keep script callbacks alive.
+  std::erase_if(ButtonListeners(), [](const ScriptButtonListener& e) {
+    return e.domain.expired() || WidgetOrNull<UIButtonExtension>(e.button) == nullptr;
+  });
+  ButtonListeners().push_back({id, ev, listener, domain->shared_from_this(), runtime::ScriptObject(call)});
+}
+
+void RemoveScriptListener(int64_t id, int32_t ev, MonoObject* call) {
+  ButtonClickedEvent& event = EventOf(id, ev);
+  runtime::ScriptDomain* domain = runtime::ScriptDomain::Current();
+  if (call == nullptr || domain == nullptr) return;
+  runtime::ScriptMethod equals = domain->ObjectType().FindMethod("Equals", 1);
+  auto& table = ButtonListeners();
+  for (auto it = table.begin(); it != table.end();) {
+    MonoObject* kept = it->callback.Get();
+    void* args[1] = {call};
+    if (it->button == id && it->event == ev && kept != nullptr && it->domain.lock().get() == domain &&
+        runtime::Marshal<bool>::FromObject(domain->Invoke(equals, kept, args))) {
+      event.RemoveListener(it->id);
+      it = table.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// Replaces the listeners of event `ev` with a copy of those of another button's event.
+void SetEvent(int64_t id, int32_t ev, int64_t from, int32_t fromEv) {
+  ButtonClickedEvent copy = from == 0 ? ButtonClickedEvent() : EventOf(from, fromEv);
+  EventOf(id, ev) = std::move(copy);
+}
+
+void RemoveAllListeners(int64_t id, int32_t ev) {
+  EventOf(id, ev).RemoveAllListeners();
+  std::erase_if(ButtonListeners(), [&](const ScriptButtonListener& e) { return e.button == id && e.event == ev; });
+}
+
+MonoBoolean GetIsPointerDown(int64_t id) { return Widget<UIButtonExtension>(id).isPointerDown; }
+MonoBoolean GetIsPointerInside(int64_t id) { return Widget<UIButtonExtension>(id).isPointerInside; }
+float GetDownTime(int64_t id) { return Widget<UIButtonExtension>(id).downTime; }
+
+// CircleImage shape: 0 fill, 1 thickness, 2 segements; a change rebuilds the mesh.
+float GetCircle(int64_t id, int32_t what) {
+  CircleImage& c = Widget<CircleImage>(id);
+  switch (what) {
+    case 0: return c.fill ? 1.0f : 0.0f;
+    case 1: return c.thickness;
+    case 2: return static_cast<float>(c.segements);
+    default: throw std::invalid_argument("no CircleImage value " + std::to_string(what));
+  }
+}
+void SetCircle(int64_t id, int32_t what, float value) {
+  CircleImage& c = Widget<CircleImage>(id);
+  switch (what) {
+    case 0: c.fill = value != 0; break;
+    case 1: c.thickness = value; break;
+    case 2: c.segements = static_cast<int>(value); break;
+    default: throw std::invalid_argument("no CircleImage value " + std::to_string(what));
+  }
+  c.SetAllDirty();
+}
+// The inner (0) or outer (1) points of the last mesh, as x, y, z triples.
+MonoArray* CircleVertices(int64_t id, int32_t which) {
+  CircleImage& c = Widget<CircleImage>(id);
+  const std::vector<engine::Vector3>& points = which == 0 ? c.innerVertices : c.outterVertices;
+  MonoArray* out = mono_array_new(mono_domain_get(), mono_get_single_class(), points.size() * 3);
+  for (size_t i = 0; i < points.size(); ++i) {
+    mono_array_set(out, float, 3 * i, points[i].x);
+    mono_array_set(out, float, 3 * i + 1, points[i].y);
+    mono_array_set(out, float, 3 * i + 2, points[i].z);
+  }
+  return out;
+}
+
+// VHScrollRect: the views are named by the identity of their scene objects (0: none).
+int64_t IdOfView(const engine::Component* view) { return view ? static_cast<int64_t>(view->gameObject()->id()) : 0; }
+int64_t GetParentScroll(int64_t id) { return IdOfView(Widget<VHScrollRect>(id).parentScroll()); }
+void SetParentScroll(int64_t id, int64_t parent) {
+  Widget<VHScrollRect>(id).SetParentScroll(parent == 0 ? nullptr : &Widget<engine::ScrollRect>(parent));
+}
+int64_t GetLoopView(int64_t id) { return IdOfView(Widget<VHScrollRect>(id).loopView()); }
+void SetLoopView(int64_t id, int64_t view) {
+  Widget<VHScrollRect>(id).SetLoopView(view == 0 ? nullptr : &Widget<engine::LoopListView>(view));
+}
+MonoBoolean GetIsSelf(int64_t id) { return Widget<VHScrollRect>(id).isSelf; }
+MonoBoolean GetIsVertical(int64_t id) { return Widget<VHScrollRect>(id).isVertical; }
+
 }  // namespace
 
 void BindUI() {
@@ -265,7 +401,7 @@ void BindUI() {
       runtime::Bind<&GetRect>("RectTransform::Get"),
       runtime::Bind<&SetRect>("RectTransform::Set"),
       runtime::Bind<&AddScroll>("ScrollRect::AddScroll"),
-      runtime::Bind<&AddListener>("ButtonClickedEvent::AddListener"),
+      runtime::Bind<&AddScriptListener>("ButtonClickedEvent::AddListener"),
       runtime::Bind<&RemoveAllListeners>("ButtonClickedEvent::RemoveAllListeners"),
       runtime::Bind<&GetListenerCount>("ButtonClickedEvent::GetListenerCount"),
       runtime::Bind<&Invoke>("ButtonClickedEvent::Invoke"),
@@ -288,6 +424,25 @@ void BindUI() {
       runtime::Bind<&Has<CircleImage>>("CircleImage::Has"),
       runtime::Bind<&GetFillPercent>("CircleImage::GetFillPercent"),
       runtime::Bind<&SetFillPercent>("CircleImage::SetFillPercent"),
+      runtime::Bind<&CreateUIElementRootOfSize>("UIButtonExtension::CreateUIElementRootOfSize"),
+      runtime::Bind<&SetDefaultTextValues>("UIButtonExtension::SetDefaultTextValues"),
+      runtime::Bind<&ObjectsNamed>("UIButtonExtension::ObjectsNamed"),
+      runtime::Bind<&SetLayer>("Tools::SetLayer"),
+      runtime::Bind<&RemoveScriptListener>("ButtonClickedEvent::RemoveListener"),
+      runtime::Bind<&SetEvent>("UIButtonExtension::SetEvent"),
+      runtime::Bind<&GetIsPointerDown>("UIButtonExtension::GetIsPointerDown"),
+      runtime::Bind<&GetIsPointerInside>("UIButtonExtension::GetIsPointerInside"),
+      runtime::Bind<&GetDownTime>("UIButtonExtension::GetDownTime"),
+      runtime::Bind<&GetCircle>("CircleImage::GetShape"),
+      runtime::Bind<&SetCircle>("CircleImage::SetShapeValue"),
+      runtime::Bind<&CircleVertices>("CircleImage::Vertices"),
+      runtime::Bind<&Has<VHScrollRect>>("VHScrollRect::Has"),
+      runtime::Bind<&GetParentScroll>("VHScrollRect::GetParentScroll"),
+      runtime::Bind<&SetParentScroll>("VHScrollRect::SetParentScroll"),
+      runtime::Bind<&GetLoopView>("VHScrollRect::GetLoopView"),
+      runtime::Bind<&SetLoopView>("VHScrollRect::SetLoopView"),
+      runtime::Bind<&GetIsSelf>("VHScrollRect::GetIsSelf"),
+      runtime::Bind<&GetIsVertical>("VHScrollRect::GetIsVertical"),
   });
 }
 

@@ -49,6 +49,11 @@ Engine::Engine(std::shared_ptr<Clock> clock)
 }
 
 Engine::~Engine() {
+  {
+    // From here on no other thread posts to this engine's dispatcher (PostToCurrent).
+    std::lock_guard lock(g_engines_mutex);
+    destroying_ = true;
+  }
   // Destroy what is left so components see OnDisable/OnDestroy while the engine still exists.
   for (auto& o : objects_) {
     if (o->parent() == nullptr) Destroy(o.get());
@@ -62,7 +67,25 @@ Engine::~Engine() {
 
 Engine* Engine::Current() { return g_current.load(); }
 
+bool MainThreadDispatcher::PostToCurrent(std::function<void()> action) {
+  std::lock_guard lock(g_engines_mutex);
+  Engine* engine = g_current.load();
+  if (engine == nullptr || engine->destroying_) return false;
+  engine->dispatcher().Enqueue(std::move(action));
+  return true;
+}
+
+namespace {
+std::atomic<Engine::FailureReporter> g_failure_reporter{nullptr};
+}  // namespace
+
+void Engine::SetFailureReporter(FailureReporter reporter) { g_failure_reporter.store(reporter); }
+
 void Engine::ReportFailure(std::string_view where, std::exception_ptr error) {
+  if (FailureReporter reporter = g_failure_reporter.load()) {
+    reporter(where, error);
+    return;
+  }
   std::string text;
   try {
     if (error) std::rethrow_exception(error);
@@ -150,7 +173,13 @@ int64_t Engine::Run(int64_t frames, double seconds) {
     if (paced && fps > 0) {
       const double wait = frame_start + 1.0 / fps - clock_->Now();
       // Frame pacing of the player's real-time loop (tests drive a ManualClock and never get here).
-      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+      if (wait > 0) {
+        if (frame_wait_) {
+          Guarded("frame wait", [&] { frame_wait_(wait); });
+        } else {
+          std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+      }
     }
   }
   return ran;
@@ -250,15 +279,18 @@ void Engine::StepRoutines() {
 
 SceneObject* Engine::CreateObject(std::string name) {
   internal::CheckMainThread(owner_thread_, "Engine::CreateObject");
+  SceneObject::HierarchyChanged();
   std::shared_ptr<SceneObject> object(
       new SceneObject(*this, next_object_id_++, std::move(name), scenes_.activeSceneName()));
   objects_.push_back(object);
+  by_id_[object->id()] = object.get();
   return object.get();
 }
 
 void Engine::Destroy(SceneObject* object) {
   internal::CheckMainThread(owner_thread_, "Engine::Destroy");
   if (object == nullptr || object->destroyed_) return;
+  SceneObject::HierarchyChanged();
   std::vector<SceneObject*> subtree;
   CollectSubtree(object, subtree);
   for (SceneObject* o : subtree) o->destroyed_ = true;
@@ -267,11 +299,18 @@ void Engine::Destroy(SceneObject* object) {
 
 void Engine::Destroy(Component* component) {
   if (component == nullptr || component->destroyed_) return;
+  SceneObject::HierarchyChanged();
   component->destroyed_ = true;
   destroys_pending_ = true;
 }
 
 void Engine::ProcessDestroys() {
+  if (!destroys_pending_) return;
+  // Whatever was derived from the hierarchy is out of date once objects and components go.
+  struct Changed {
+    ~Changed() { SceneObject::HierarchyChanged(); }
+  } changed_at_exit;
+  SceneObject::HierarchyChanged();
   for (int pass = 0; pass < kMaxCascadePasses && destroys_pending_; ++pass) {
     destroys_pending_ = false;
     // Objects: the roots of destroyed subtrees (a destroyed object whose parent lives).
@@ -328,6 +367,12 @@ void Engine::DestroyNow(SceneObject* root) {
   }
   if (root->parent_ != nullptr && !root->parent_->destroyed_) root->parent_->RemoveChild(root);
   std::unordered_set<SceneObject*> gone(subtree.begin(), subtree.end());
+  constexpr size_t kRemovedNames = 4096;
+  for (SceneObject* o : subtree) {
+    by_id_.erase(o->id());
+    removed_names_.emplace_back(o->id(), o->name());
+    if (removed_names_.size() > kRemovedNames) removed_names_.pop_front();
+  }
   std::erase_if(objects_, [&](const std::shared_ptr<SceneObject>& o) { return gone.count(o.get()) != 0; });
 }
 
@@ -356,10 +401,18 @@ std::vector<SceneObject*> Engine::AllObjects() const {
 }
 
 SceneObject* Engine::FindObjectById(uint64_t id) const {
-  for (const auto& o : objects_) {
-    if (o->id() == id && !o->destroyed_) return o.get();
+  auto it = by_id_.find(id);
+  return it != by_id_.end() && !it->second->destroyed_ ? it->second : nullptr;
+}
+
+std::optional<std::string> Engine::NameOfDestroyedObject(uint64_t id) const {
+  if (auto it = by_id_.find(id); it != by_id_.end()) {
+    return it->second->destroyed_ ? std::optional<std::string>(it->second->name()) : std::nullopt;
   }
-  return nullptr;
+  for (auto it = removed_names_.rbegin(); it != removed_names_.rend(); ++it) {
+    if (it->first == id) return it->second;
+  }
+  return std::nullopt;
 }
 
 SceneObject* Engine::FindObjectByName(std::string_view name) const {

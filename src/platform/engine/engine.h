@@ -28,6 +28,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -85,6 +88,9 @@ class Engine {
   std::vector<SceneObject*> AllObjects() const;
   // Live object by id or by name (first in creation order, active in the hierarchy); null if none.
   SceneObject* FindObjectById(uint64_t id) const;
+  // The name of an object that is destroyed (pending or removed) and was one of the last 4096
+  // removed; nullopt otherwise (live, unknown, or long gone). For error messages.
+  std::optional<std::string> NameOfDestroyedObject(uint64_t id) const;
   SceneObject* FindObjectByName(std::string_view name) const;
   SceneObjectRef RefOf(SceneObject* object) const;
 
@@ -107,6 +113,13 @@ class Engine {
   void PostApplicationPause(bool paused);
   void PostApplicationFocus(bool focused);
 
+  // What the paced loop of Run does between frames, given the seconds until the next frame is
+  // due: by default it sleeps. A wait may do main-thread work meanwhile (hand network answers to
+  // their callbacks as they arrive) and must return by then; a failure it throws is reported like
+  // a hook's. Null restores the sleep. Main thread.
+  using FrameWait = std::function<void(double seconds)>;
+  void SetFrameWait(FrameWait wait) { frame_wait_ = std::move(wait); }
+
   // Frame hooks for engine services (tweens, UI event system, drawing). Main thread.
   FrameHookId AddFrameHook(FrameStage stage, std::function<void()> hook);
   void RemoveFrameHook(FrameHookId id);
@@ -120,8 +133,14 @@ class Engine {
   StatusBar& statusBar() { return status_bar_; }
   MainThreadDispatcher& dispatcher() { return dispatcher_; }
 
-  // Reports a failure caught by the engine (a hook, a queued action) on the engine console.
+  // The one route of a failure that a boundary caught (an engine hook, a queued action, and every
+  // shell callback that runs script code): the installed reporter gets it, on the thread that
+  // caught it. Without one, the failure's text goes to the engine console at exception level.
   static void ReportFailure(std::string_view where, std::exception_ptr error);
+  // Installs the reporter (null: back to the engine console). Any thread; the shell installs its
+  // own once at start-up.
+  using FailureReporter = void (*)(std::string_view where, std::exception_ptr error);
+  static void SetFailureReporter(FailureReporter reporter);
 
  private:
   friend class SceneObject;
@@ -158,9 +177,13 @@ class Engine {
   Screen screen_;
   StatusBar status_bar_;
   MainThreadDispatcher dispatcher_;
+  friend class MainThreadDispatcher;  // PostToCurrent reads destroying_
+  bool destroying_ = false;           // guarded by the engine registry's lock
   Scenes scenes_;
 
   std::vector<std::shared_ptr<SceneObject>> objects_;
+  std::unordered_map<uint64_t, SceneObject*> by_id_;  // every object in objects_
+  std::deque<std::pair<uint64_t, std::string>> removed_names_;  // the last removed, oldest first
   uint64_t next_object_id_ = 1;
   bool destroys_pending_ = false;
   double fixed_accumulator_ = 0;
@@ -169,6 +192,7 @@ class Engine {
   std::vector<PendingEvent> events_;
   std::vector<FrameHook> hooks_;
   FrameHookId next_hook_id_ = 1;
+  FrameWait frame_wait_;
   std::atomic<bool> quit_requested_ = false;
   std::thread::id owner_thread_ = std::this_thread::get_id();
 };

@@ -11,8 +11,11 @@ MainThreadDispatcher* MainThreadDispatcher::Current() {
 
 void MainThreadDispatcher::Enqueue(std::function<void()> action) {
   if (!action) return;
-  std::lock_guard lock(mutex_);
-  queue_.push_back(std::move(action));
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(action));
+  }
+  queued_.notify_all();
 }
 
 size_t MainThreadDispatcher::Drain() {
@@ -29,6 +32,11 @@ size_t MainThreadDispatcher::Drain() {
     }
   }
   return batch.size();
+}
+
+bool MainThreadDispatcher::WaitForPending(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return queued_.wait_for(lock, timeout, [this] { return !queue_.empty(); });
 }
 
 size_t MainThreadDispatcher::Pending() const {

@@ -7,6 +7,8 @@
 // Owned by the Engine; MainThreadDispatcher::Current() is the current engine's dispatcher.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -16,14 +18,24 @@ namespace hotshell::engine {
 
 class MainThreadDispatcher {
  public:
-  // The current engine's dispatcher; null when no engine exists.
+  // The current engine's dispatcher; null when no engine exists. Main thread: another thread
+  // must not hold the pointer, since the engine may be destroyed meanwhile; it uses PostToCurrent.
   static MainThreadDispatcher* Current();
+  // Any thread: queues `action` on the current engine's dispatcher and returns true; false (and
+  // nothing queued) when there is no engine or the current one is being destroyed. The look-up
+  // and the queueing happen under the lock that an engine's destruction takes, so nothing is
+  // ever posted to a dispatcher that is being destroyed.
+  static bool PostToCurrent(std::function<void()> action);
 
   // Any thread. Empty actions are ignored.
   void Enqueue(std::function<void()> action);
   // Main thread: runs the actions queued before this call, in order; returns how many ran.
   size_t Drain();
   size_t Pending() const;
+  // Main thread: blocks until an action is queued (true) or `timeout` passed (false), for a
+  // loop that has nothing to do until another thread hands it work (tests waiting for a
+  // thread-pool continuation).
+  bool WaitForPending(std::chrono::milliseconds timeout) const;
 
   // Marks the dispatcher as started by the shell (ClientMessageDisPatcher does so at creation).
   // Actions are accepted and drained either way; the flag records that the service was started.
@@ -32,6 +44,7 @@ class MainThreadDispatcher {
 
  private:
   mutable std::mutex mutex_;
+  mutable std::condition_variable queued_;
   std::deque<std::function<void()>> queue_;
   bool started_ = false;
 };

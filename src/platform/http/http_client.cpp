@@ -1,6 +1,9 @@
 #include "platform/http/http_client.h"
 
 #include <curl/curl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -150,6 +153,33 @@ HttpClient::~HttpClient() {
   std::erase(LiveClients(), this);
 }
 
+curl_socket_t HttpClient::OpenSocket(void* client, curlsocktype purpose, struct curl_sockaddr* address) {
+  if (purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKET_BAD;
+  const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  if (fd >= 0) static_cast<HttpClient*>(client)->sockets_.insert(fd);
+  return fd < 0 ? CURL_SOCKET_BAD : fd;
+}
+
+int HttpClient::CloseSocket(void* client, curl_socket_t socket) {
+  static_cast<HttpClient*>(client)->sockets_.erase(socket);
+  return ::close(socket);
+}
+
+void HttpClient::DropDeadConnections() {
+  if (!transfers_.empty() || sockets_.empty()) return;
+  bool dead = false;
+  for (int fd : sockets_) {
+    pollfd p{fd, static_cast<short>(POLLIN | POLLRDHUP), 0};
+    dead = dead || (::poll(&p, 1, 0) > 0 && p.revents != 0);
+  }
+  if (!dead) return;
+  // libcurl offers no way to drop one cached connection; a fresh multi handle closes them all
+  // (the healthy ones are opened again when needed).
+  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  multi_ = curl_multi_init();
+  if (multi_ == nullptr) throw std::runtime_error("HttpClient: curl_multi_init failed");
+}
+
 HttpClient* HttpClient::Current() { return LiveClients().empty() ? nullptr : LiveClients().back(); }
 
 void HttpClient::CheckThread() const {
@@ -217,6 +247,10 @@ void HttpClient::Send(const std::shared_ptr<HttpRequest>& request) {
   curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &HttpClient::OpenSocket);
+  curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, this);
+  curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &HttpClient::CloseSocket);
+  curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, this);
   long buffer = request->IsStreaming()
                     ? static_cast<long>(std::clamp<size_t>(request->StreamFragmentSize(), 16 * 1024, 512 * 1024))
                     : 128L * 1024;
@@ -413,6 +447,7 @@ void HttpClient::Poll() {
   while (PumpOnce()) {
     if (transfers_.empty() || SteadyClock::now() - start >= poll_budget_) break;
   }
+  DropDeadConnections();
 }
 
 void HttpClient::Wait(std::chrono::milliseconds timeout) {

@@ -19,6 +19,10 @@
 // - Proxy: SetProxy(url) applies to every request sent afterwards; "" removes it (then no proxy
 //   at all, also none from the environment).
 // - No response cache is kept; redirects are followed (http/https only, at most 10).
+// - Kept-alive connections: libcurl notices a connection the server has closed only when it next
+//   tries to reuse it, so after a quiet spell such sockets would sit in CLOSE-WAIT. The client
+//   tracks the sockets it opens; a Poll() with nothing in flight that finds one of them closed by
+//   the server (or readable, which an idle HTTP connection never is) closes the idle connections.
 // - Failures: see http_request.h; Poll() rethrows an exception thrown by a callback.
 #pragma once
 
@@ -26,9 +30,12 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <curl/curl.h>
 
 #include "platform/http/http_request.h"
 
@@ -58,6 +65,8 @@ class HttpClient {
 
   // Requests sent and not yet ended.
   size_t InFlight() const;
+  // Sockets open to servers: those of transfers in flight and the idle kept-alive ones.
+  size_t OpenConnections() const { return sockets_.size(); }
 
  private:
   struct Transfer;
@@ -66,8 +75,13 @@ class HttpClient {
   void Finish(Transfer& t, int curl_result);
   void Remove(Transfer& t);
   Transfer* Find(const HttpRequest& request);
+  // With nothing in flight: closes the idle connections when a server has closed one of them.
+  void DropDeadConnections();
+  static curl_socket_t OpenSocket(void* client, curlsocktype purpose, struct curl_sockaddr* address);
+  static int CloseSocket(void* client, curl_socket_t socket);
 
   void* multi_ = nullptr;  // CURLM*
+  std::set<int> sockets_;  // opened through OpenSocket and not yet closed
   std::vector<std::unique_ptr<Transfer>> transfers_;
   std::string proxy_;
   std::chrono::microseconds poll_budget_{4000};

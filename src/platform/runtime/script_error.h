@@ -28,6 +28,7 @@ enum class ScriptErrorKind {
   kInvalidOperation, // System.InvalidOperationException
   kMissingMember,    // System.MissingMemberException (type, method, delegate kind not found)
   kBadImage,         // System.BadImageFormatException
+  kObjectDisposed,   // System.ObjectDisposedException (a shell object used after it was destroyed)
 };
 
 class ScriptError : public std::runtime_error {
@@ -57,5 +58,14 @@ class ScriptException : public std::runtime_error {
   std::string message_;
   std::shared_ptr<const ScriptObject> object_;
 };
+
+// The text of a caught failure as module authors see it: a ScriptException's full managed text
+// (class, message, script stack); otherwise "<managed class>: <message>" with the class that
+// script code would catch for it (System.InvalidOperationException for a ScriptError of that kind,
+// System.ArgumentException for std::invalid_argument, System.Exception for any other failure), so
+// that no shell-internal type name shows.
+std::string ScriptFacingText(const std::exception& e);
+// The managed class name alone ("System.ArgumentException"), as above.
+std::string ScriptFacingKind(const std::exception& e);
 
 }  // namespace hotshell::runtime

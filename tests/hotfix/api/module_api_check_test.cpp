@@ -14,20 +14,16 @@ namespace hotshell {
 namespace {
 
 struct Case {
-  const char* module;  // file in the fixture directory
-  const char* error;   // "" when the module is accepted; otherwise the whole error text
+  const char* module;   // file in the fixture directory
+  const char* missing;  // nullptr when the module is accepted; otherwise the missing member named
 };
 
 TEST(ModuleApiCheck, ModulesBuiltAgainstEachApi) {
   const Case cases[] = {
-      {"previous_api_user.dll", ""},
-      {"current_api_user.dll", ""},
-      {"next_api_user.dll",
-       "module api_user was built against ShellApi API 1.99, this shell provides API 1.1; first missing member: "
-       "Global::NextApiOnly"},
-      {"next_api_unused_user.dll",
-       "module api_user was built against ShellApi API 1.99, this shell provides API 1.1; first missing member: "
-       "none referenced"},
+      {"previous_api_user.dll", nullptr},
+      {"current_api_user.dll", nullptr},
+      {"next_api_user.dll", "Global::NextApiOnly"},
+      {"next_api_unused_user.dll", "none referenced"},
   };
   if (runtime::ScriptRuntime::Get() == nullptr) runtime::ScriptRuntime::Init();
   for (const Case& c : cases) {
@@ -42,7 +38,12 @@ TEST(ModuleApiCheck, ModulesBuiltAgainstEachApi) {
     } catch (const ModuleApiMismatch& e) {
       error = e.what();
     }
-    EXPECT_EQ(error, c.error);
+    const std::string expected =
+        c.missing == nullptr ? ""
+                             : "module api_user was built against ShellApi API 1.99, this shell provides API " +
+                                   ApiVersionOf(mono_assembly_get_image(api)).Text() +
+                                   "; first missing member: " + c.missing;
+    EXPECT_EQ(error, expected);
   }
 }
 

@@ -11,6 +11,8 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <condition_variable>
+#include <mutex>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -22,6 +24,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/http/tls_test_certificate.h"
+#include "support/files.h"
 
 namespace hotshell::http {
 namespace {
@@ -46,12 +49,7 @@ int ClosedLoopbackPort() {
   return ntohs(addr.sin_port);
 }
 
-std::vector<uint8_t> RandomBytes(size_t n, unsigned seed = 7) {
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> out(n);
-  for (auto& b : out) b = static_cast<uint8_t>(rng());
-  return out;
-}
+using hotshell::testing::RandomBytes;
 
 // What one request's callbacks saw.
 struct Seen {
@@ -369,6 +367,69 @@ TEST_F(HttpClientTest, FrameLoopPollingRunsCallbacksInsideFramesOnItsThread) {
   EXPECT_EQ(seen.body, file_);
   EXPECT_EQ(outside_frame_calls, 0);
   EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
+// A server that answers one kept-alive request on one connection and closes it when told to.
+class OneAnswerServer {
+ public:
+  OneAnswerServer() {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(addr);
+    ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    ::listen(listen_, 1);
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] {
+      const int fd = ::accept(listen_, nullptr, nullptr);
+      std::string request;
+      char buf[1024];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::read(fd, buf, sizeof(buf));
+        if (n <= 0) break;
+        request.append(buf, static_cast<size_t>(n));
+      }
+      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+      (void)!::write(fd, answer.data(), answer.size());
+      std::unique_lock lock(mutex_);
+      told_.wait(lock, [this] { return close_; });
+      ::close(fd);
+    });
+  }
+  ~OneAnswerServer() {
+    Close();
+    thread_.join();
+    ::close(listen_);
+  }
+  void Close() {
+    std::lock_guard lock(mutex_);
+    close_ = true;
+    told_.notify_all();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
+
+ private:
+  int listen_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable told_;
+  bool close_ = false;
+};
+
+// A kept-alive connection stays open while the server keeps it, and is closed once the server
+// has closed its end, instead of lingering in CLOSE-WAIT until the next request.
+TEST_F(HttpClientTest, IdleConnectionClosedByTheServerIsClosedHereToo) {
+  OneAnswerServer server;
+  Seen seen;
+  ASSERT_TRUE(Run(Track(server.Url(), seen), seen));
+  EXPECT_EQ(std::string(seen.body.begin(), seen.body.end()), "ok");
+  client_.Poll();
+  EXPECT_EQ(client_.OpenConnections(), 1u);  // healthy and idle: kept for reuse
+  server.Close();
+  EXPECT_TRUE(client_.RunUntil([&] { return client_.OpenConnections() == 0; }, kLimit));
 }
 
 TEST_F(HttpClientTest, CurrentIsTheNewestLiveClient) {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "util/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace hotshell::http {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "logging/console_log_data.h"
 #include "platform/engine/ui/ui_world.h"
-#include "platform/window/virtual_display.h"
+#include "support/virtual_display.h"
 #include "ui/circle_image.h"
 #include "ui/radus_image.h"
 #include "ui/show_log.h"

@@ -9,7 +9,7 @@
 
 #include "logging/log_utils.h"
 #include "platform/engine/app_paths.h"
-#include "util/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace hotshell {
 namespace {

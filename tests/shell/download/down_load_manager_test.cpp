@@ -14,6 +14,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/http/http_client.h"
+#include "support/files.h"
 #include "util/path_utils.h"
 
 namespace hotshell {
@@ -25,21 +26,9 @@ using tools::Fault;
 using tools::FaultKind;
 using Bytes = std::vector<uint8_t>;
 
-Bytes RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  Bytes out(n);
-  for (auto& b : out) b = static_cast<uint8_t>(rng());
-  return out;
-}
-
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteText(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
+using testing::RandomBytes;
+using testing::ReadText;
+using testing::WriteText;
 
 struct Outcome {
   int completed = 0;

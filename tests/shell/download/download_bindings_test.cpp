@@ -10,6 +10,8 @@
 #include "logging/log_utils.h"
 #include "shell/method_manager.h"
 #include "platform/engine/app_paths.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/engine.h"
 #include "platform/http/http_client.h"
 #include "platform/runtime/marshal.h"
 #include "shell/game_config.h"
@@ -82,6 +84,20 @@ TEST_F(DownloadBindingsTest, ScriptDownloadsCallItsHandlers) {
   Download("Download", missing, false);
   ASSERT_TRUE(client_.RunUntil([&] { return LogHas("failed"); }, 10s));
   EXPECT_TRUE(LogHas("failed " + missing + ";"));
+}
+
+TEST_F(DownloadBindingsTest, ASecondWriterOfTheSameFileHearsOfItThroughOnFiled) {
+  engine::Engine frames(std::make_shared<engine::ManualClock>());
+  const std::string url = server_->BaseUrl() + "/m/f.bin";
+  const size_t before = CallText("Log").size();  // the script's log of earlier tests stays
+  auto since = [&] { return CallText("Log").substr(before); };
+  Download("Download", url, false);
+  Download("Download", url, false);  // no exception reaches the script
+  EXPECT_EQ(since(), "sent;sent;");
+  frames.Tick();
+  EXPECT_EQ(since(), "sent;sent;failed " + url + ";");
+  ASSERT_TRUE(client_.RunUntil([&] { return since().find("complete") != std::string::npos; }, 10s)) << since();
+  EXPECT_EQ(since(), "sent;sent;failed " + url + ";progress 70000/70000;complete 70000 7;");
 }
 
 TEST_F(DownloadBindingsTest, AThrowingScriptHandlerIsLoggedAndTheClientGoesOn) {

@@ -8,7 +8,8 @@
 #include <optional>
 #include <random>
 
-#include "../nginx_server.h"
+#include "support/nginx_server.h"
+#include "support/files.h"
 #include "platform/engine/app_paths.h"
 #include "platform/http/http_client.h"
 #include "shell/down_load_manager.h"
@@ -21,16 +22,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
 
-Bytes RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  Bytes out(n);
-  for (auto& b : out) b = static_cast<uint8_t>(rng());
-  return out;
-}
-
-void WriteBytes(const fs::path& p, const Bytes& b) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
+using testing::RandomBytes;
+using testing::WriteBytes;
 
 class NginxResumeTest : public ::testing::Test {
  protected:

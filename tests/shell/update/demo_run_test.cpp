@@ -5,42 +5,29 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "support/command_run.h"
+#include "support/files.h"
 
 namespace hotshell {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CommandRun;
+using testing::RunCommand;
 
-struct PlayerRun {
-  int code = -1;
-  std::string output;
-};
+using PlayerRun = CommandRun;
 
 PlayerRun RunPlayer(const std::string& args) {
   // timeout bounds the run; the demo ends itself after about 8 seconds.
-  const std::string command = std::string("timeout 60 ") + HOTSHELL_PLAYER_BINARY + " " + args + " 2>&1";
-  PlayerRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
-  const int status = ::pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return RunCommand(std::string("timeout 60 ") + HOTSHELL_PLAYER_BINARY + " " + args + " 2>&1");
 }
 
 bool Has(const PlayerRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::ReadText;
 
 TEST(DemoRunTest, DownloadsThenStartsTheStoredModule) {
   const fs::path data = fs::path(::testing::TempDir()) / ("demo_run_" + std::to_string(::getpid()));
@@ -55,10 +42,11 @@ TEST(DemoRunTest, DownloadsThenStartsTheStoredModule) {
     EXPECT_TRUE(Has(first, line)) << line << "\n" << first.output.substr(first.output.size() > 3000 ? first.output.size() - 3000 : 0);
   }
   // The module's exit report: connected to the game server, its typed HTTP message decoded and
-  // handled (the echo's path and parameter), the asset map loaded, the countdown at its end.
+  // handled (the echo's path and parameter), the asset map loaded, the countdown at its end, and
+  // the code after awaiting the message (and a delay and a worker task) on the main thread.
   const std::string calls = ReadText(transcript);
   for (const char* part : {"unity://method/OnDemoStats?methodName==mira_trail&&sent==", "&&connected==True&&http==True",
-                           "&&echo==/api/echo mira&&hero==bdynamic_hero&&countdownEnded==True\""}) {
+                           "&&echo==/api/echo mira&&hero==bdynamic_hero&&countdownEnded==True&&awaitOnMain==True\""}) {
     EXPECT_NE(calls.find(part), std::string::npos) << part << "\n" << calls;
   }
   EXPECT_TRUE(fs::exists(data / "archive" / "1.0" / "mira_trail" / "method" / "1" / "mira_trail.bytes"));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pack/content_pack.h"
-#include "util/temp_dir.h"
+#include "support/temp_dir.h"
 #include "util/xml_element.h"
 
 namespace hotshell {

@@ -38,5 +38,30 @@ TEST_F(DispatcherTest, RequeueWaitsForNextFrameAndFailureDoesNotStopOthers) {
   EXPECT_EQ(engine_.dispatcher().Pending(), 1u);
 }
 
+// Threads other than the main one post through PostToCurrent: it queues on the current engine,
+// and refuses once that engine's destruction has begun, so nothing is posted into a dispatcher
+// that is being destroyed (the finalizer thread then frees what it wanted to post directly).
+TEST(DispatcherPostTest, PostToCurrentQueuesOnTheLiveEngineAndRefusesADyingOne) {
+  struct PostsWhileDestroyed : Component {
+    std::string TypeName() const override { return "PostsWhileDestroyed"; }
+    void OnDestroy() override {
+      std::thread([this] { *posted = MainThreadDispatcher::PostToCurrent([] {}); }).join();
+    }
+    bool* posted = nullptr;
+  };
+  EXPECT_FALSE(MainThreadDispatcher::PostToCurrent([] {}));  // no engine
+  bool postedDuringDestruction = true;
+  {
+    Engine engine(std::make_shared<ManualClock>());
+    int ran = 0;
+    std::thread([&] { EXPECT_TRUE(MainThreadDispatcher::PostToCurrent([&] { ++ran; })); }).join();
+    engine.Tick();
+    EXPECT_EQ(ran, 1);
+    engine.CreateObject("probe")->AddComponent<PostsWhileDestroyed>()->posted = &postedDuringDestruction;
+  }
+  EXPECT_FALSE(postedDuringDestruction);
+  EXPECT_FALSE(MainThreadDispatcher::PostToCurrent([] {}));
+}
+
 }  // namespace
 }  // namespace hotshell::engine::testing

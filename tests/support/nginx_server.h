@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "stop_child.h"
+#include "support/stop_child.h"
 
 extern char** environ;
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "stop_child.h"
+#include "support/stop_child.h"
 
 namespace hotshell::testing {
 
