@@ -135,7 +135,6 @@ public class ConsoleLogData
     public object log;
 }
 
-/// <summary>The on-screen log console of development builds.</summary>
 public sealed partial class ShowLog
 {
     /// <summary>Hands an entry to the on-screen console (kept only in development builds, dropped otherwise; null: nothing). Any thread.</summary>
