@@ -140,7 +140,7 @@ internal static class UIWidgets
 }
 
 // The drawn part of a widget: the first graphic of its scene object.
-public abstract class UIGraphic : Component
+public abstract partial class UIGraphic : Component
 {
     public Color color
     {
@@ -229,7 +229,7 @@ public sealed class CircleImage : UIGraphic
 
 // Layout of a UI object (m_Handle is the object's identity): anchors and pivot as fractions of
 // the parent's rect, size and position in pixels of the screen-space canvas.
-public sealed class RectTransform : Component
+public sealed partial class RectTransform : Component
 {
     private RectTransform(long id) { m_Handle = id; }
 

@@ -28,13 +28,16 @@ namespace mira_trail
             buttonImage.color = new Color(0.85f, 0.85f, 0.9f, 1);
             UIButtonExtension press = UIButtonExtension.AddTo(button);
             UIButtonExtension.CreateUIText("Text", "Press or hold", button);
-            // A click turns the button green, a long press turns the page below purple; the host
-            // hears of each ("OnDemoButton").
+            // A click turns the button green, a long press turns the page below purple (colour
+            // tweens), and the button bounces (a scale tween); the host hears of each ("OnDemoButton").
+            RectTransform buttonRect = button.GetComponent<RectTransform>();
             press.onClick.AddListener(() =>
             {
                 sClicks++;
                 LogUtils.Log("mira_trail button click");
-                buttonImage.color = new Color(0.3f, 0.85f, 0.4f, 1);
+                Tween.ColorTo(buttonImage, new Color(0.3f, 0.85f, 0.4f, 1), 0.3f, Ease.OutQuad);
+                buttonRect.localScale = new Vector2(1.1f, 1.1f);
+                Tween.Scale(buttonRect, new Vector2(1, 1), 0.4f, Ease.OutBounce);
                 screen.Report("click");
             });
 
@@ -53,7 +56,7 @@ namespace mira_trail
             press.onLongClick.AddListener(() =>
             {
                 LogUtils.LogWarning("mira_trail button long click");
-                pageImage.color = new Color(0.45f, 0.2f, 0.6f, 1);
+                Tween.ColorTo(pageImage, new Color(0.45f, 0.2f, 0.6f, 1), 0.3f, Ease.InOutSine);
                 screen.Report("long");
             });
             SceneObject pageContent = TopContent("PageContent", page, 0, 420);

@@ -99,7 +99,8 @@ std::string CallValue(const host::HostCall& call, const std::string& key) {
 
 }  // namespace
 
-MainJob::MainJob(PlayerOptions& options) : terminal_(::isatty(STDOUT_FILENO) != 0) {
+MainJob::MainJob(PlayerOptions& options)
+    : terminal_(::isatty(STDOUT_FILENO) != 0), runToScreenshot_(!options.screenshot.empty()) {
   if (options.demo) {
     if (options.module.empty()) options.module = kDemoModule;
     if (options.content.empty()) options.content = std::string(build::kBinaryDir) + "/content";
@@ -200,7 +201,7 @@ void MainJob::OnEndOfFrame() {
   }
   // The module ends its run with MethodManager.OnExitMethod, which destroys the root component.
   if (ClientApp::Singleton() != nullptr) moduleStarted_ = true;
-  if (moduleStarted_ && ClientApp::Singleton() == nullptr) engine_->RequestQuit();
+  if (moduleStarted_ && ClientApp::Singleton() == nullptr && !runToScreenshot_) engine_->RequestQuit();
 }
 
 void MainJob::OnModuleReloading() {

@@ -11,7 +11,8 @@
 // Progress: a bar on a terminal, one line per 10 % otherwise. Summary (on exit): module and
 // version, source (downloaded or stored), time to the "Start" scene, messages the module sent
 // and received (its "OnDemoStats" host call), errors (error and exception log lines, failure
-// calls to the host). The run ends after the frame in which a started module has exited.
+// calls to the host). The run ends after the frame in which a started module has exited, except
+// with --screenshot, which runs on to the frame it captures (the module's screen stays drawn).
 //
 // Owned by the Player. Thread: main thread, except the log counter (any thread, atomic).
 // Failures: a content directory that does not exist, or a game server that does not come up,
@@ -85,6 +86,7 @@ class MainJob final : public UpdateObserver {
   std::chrono::steady_clock::time_point attached_;
   std::optional<double> secondsToStart_;
   bool moduleStarted_ = false;
+  bool runToScreenshot_ = false;
   std::optional<UpdateOutcome> outcome_;
 };
 

@@ -8,6 +8,7 @@
 #include "hotfix/bindings/http_message_bindings.h"
 #include "hotfix/bindings/http_request_bindings.h"
 #include "hotfix/bindings/main_thread_bindings.h"
+#include "hotfix/bindings/scene_bindings.h"
 #include "hotfix/bindings/native_interface_bindings.h"
 #include "hotfix/bindings/net_bindings.h"
 #include "hotfix/bindings/protobuf_bindings.h"
@@ -47,6 +48,7 @@ void RegisterGeneratedCallBindings() {
   BindJsonFormatter();
   BindClientMessageDisPatcher();
   BindMainThreadDispatcher();
+  BindScene();
 }
 
 }  // namespace hotshell

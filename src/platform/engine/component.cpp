@@ -27,6 +27,7 @@ Component::~Component() = default;
 Engine& Component::engine() const { return object_->engine(); }
 
 void Component::SetEnabled(bool enabled) {
+  SceneObject::HierarchyChanged();
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (destroyed_ || object_ == nullptr || !object_->activeInHierarchy() || !awoken_) return;

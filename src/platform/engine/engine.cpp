@@ -263,15 +263,18 @@ void Engine::StepRoutines() {
 
 SceneObject* Engine::CreateObject(std::string name) {
   internal::CheckMainThread(owner_thread_, "Engine::CreateObject");
+  SceneObject::HierarchyChanged();
   std::shared_ptr<SceneObject> object(
       new SceneObject(*this, next_object_id_++, std::move(name), scenes_.activeSceneName()));
   objects_.push_back(object);
+  by_id_[object->id()] = object.get();
   return object.get();
 }
 
 void Engine::Destroy(SceneObject* object) {
   internal::CheckMainThread(owner_thread_, "Engine::Destroy");
   if (object == nullptr || object->destroyed_) return;
+  SceneObject::HierarchyChanged();
   std::vector<SceneObject*> subtree;
   CollectSubtree(object, subtree);
   for (SceneObject* o : subtree) o->destroyed_ = true;
@@ -280,11 +283,18 @@ void Engine::Destroy(SceneObject* object) {
 
 void Engine::Destroy(Component* component) {
   if (component == nullptr || component->destroyed_) return;
+  SceneObject::HierarchyChanged();
   component->destroyed_ = true;
   destroys_pending_ = true;
 }
 
 void Engine::ProcessDestroys() {
+  if (!destroys_pending_) return;
+  // Whatever was derived from the hierarchy is out of date once objects and components go.
+  struct Changed {
+    ~Changed() { SceneObject::HierarchyChanged(); }
+  } changed_at_exit;
+  SceneObject::HierarchyChanged();
   for (int pass = 0; pass < kMaxCascadePasses && destroys_pending_; ++pass) {
     destroys_pending_ = false;
     // Objects: the roots of destroyed subtrees (a destroyed object whose parent lives).
@@ -341,6 +351,12 @@ void Engine::DestroyNow(SceneObject* root) {
   }
   if (root->parent_ != nullptr && !root->parent_->destroyed_) root->parent_->RemoveChild(root);
   std::unordered_set<SceneObject*> gone(subtree.begin(), subtree.end());
+  constexpr size_t kRemovedNames = 4096;
+  for (SceneObject* o : subtree) {
+    by_id_.erase(o->id());
+    removed_names_.emplace_back(o->id(), o->name());
+    if (removed_names_.size() > kRemovedNames) removed_names_.pop_front();
+  }
   std::erase_if(objects_, [&](const std::shared_ptr<SceneObject>& o) { return gone.count(o.get()) != 0; });
 }
 
@@ -369,10 +385,18 @@ std::vector<SceneObject*> Engine::AllObjects() const {
 }
 
 SceneObject* Engine::FindObjectById(uint64_t id) const {
-  for (const auto& o : objects_) {
-    if (o->id() == id && !o->destroyed_) return o.get();
+  auto it = by_id_.find(id);
+  return it != by_id_.end() && !it->second->destroyed_ ? it->second : nullptr;
+}
+
+std::optional<std::string> Engine::NameOfDestroyedObject(uint64_t id) const {
+  if (auto it = by_id_.find(id); it != by_id_.end()) {
+    return it->second->destroyed_ ? std::optional<std::string>(it->second->name()) : std::nullopt;
   }
-  return nullptr;
+  for (auto it = removed_names_.rbegin(); it != removed_names_.rend(); ++it) {
+    if (it->first == id) return it->second;
+  }
+  return std::nullopt;
 }
 
 SceneObject* Engine::FindObjectByName(std::string_view name) const {

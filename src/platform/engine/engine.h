@@ -28,6 +28,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -85,6 +88,9 @@ class Engine {
   std::vector<SceneObject*> AllObjects() const;
   // Live object by id or by name (first in creation order, active in the hierarchy); null if none.
   SceneObject* FindObjectById(uint64_t id) const;
+  // The name of an object that is destroyed (pending or removed) and was one of the last 4096
+  // removed; nullopt otherwise (live, unknown, or long gone). For error messages.
+  std::optional<std::string> NameOfDestroyedObject(uint64_t id) const;
   SceneObject* FindObjectByName(std::string_view name) const;
   SceneObjectRef RefOf(SceneObject* object) const;
 
@@ -163,6 +169,8 @@ class Engine {
   Scenes scenes_;
 
   std::vector<std::shared_ptr<SceneObject>> objects_;
+  std::unordered_map<uint64_t, SceneObject*> by_id_;  // every object in objects_
+  std::deque<std::pair<uint64_t, std::string>> removed_names_;  // the last removed, oldest first
   uint64_t next_object_id_ = 1;
   bool destroys_pending_ = false;
   double fixed_accumulator_ = 0;

@@ -32,7 +32,15 @@ bool SceneObject::activeInHierarchy() const {
   return true;
 }
 
+namespace {
+uint64_t g_hierarchy_version = 1;
+}  // namespace
+
+uint64_t SceneObject::HierarchyVersion() { return g_hierarchy_version; }
+void SceneObject::HierarchyChanged() { ++g_hierarchy_version; }
+
 void SceneObject::SetActive(bool active) {
+  HierarchyChanged();
   if (active_self_ == active) return;
   const bool was = activeInHierarchy();
   active_self_ = active;
@@ -79,6 +87,7 @@ void SceneObject::DeactivateComponents() {
 }
 
 void SceneObject::SetParent(SceneObject* parent) {
+  HierarchyChanged();
   if (parent == parent_) return;
   for (SceneObject* p = parent; p != nullptr; p = p->parent_) {
     if (p == this) throw std::invalid_argument("SetParent: the parent is the object or one of its descendants");
@@ -111,6 +120,7 @@ bool SceneObject::survivesSceneLoad() const {
 void SceneObject::Destroy() { engine_.Destroy(this); }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
+  HierarchyChanged();
   Component* c = component.get();
   c->object_ = this;
   components_.push_back(std::move(component));

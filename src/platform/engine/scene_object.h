@@ -56,6 +56,12 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   const std::string& sceneName() const { return scene_name_; }
 
   bool isDestroyed() const { return destroyed_; }
+  // A number that changes whenever any object of the process is created, re-parented, activated
+  // or deactivated, gains or loses a component, or has one enabled or disabled, or is destroyed:
+  // what was derived from the hierarchy (a parent's layout, a canvas's graphics) holds while it
+  // stays the same. Main thread.
+  static uint64_t HierarchyVersion();
+  static void HierarchyChanged();
   // Deferred to the end of the frame.
   void Destroy();
 

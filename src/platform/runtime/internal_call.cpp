@@ -22,6 +22,7 @@ const char* ManagedClassOf(ScriptErrorKind kind) {
     case ScriptErrorKind::kInvalidOperation: return "InvalidOperationException";
     case ScriptErrorKind::kMissingMember: return "MissingMemberException";
     case ScriptErrorKind::kBadImage: return "BadImageFormatException";
+    case ScriptErrorKind::kObjectDisposed: return "ObjectDisposedException";
     case ScriptErrorKind::kGeneric: break;
   }
   return "Exception";

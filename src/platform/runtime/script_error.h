@@ -28,6 +28,7 @@ enum class ScriptErrorKind {
   kInvalidOperation, // System.InvalidOperationException
   kMissingMember,    // System.MissingMemberException (type, method, delegate kind not found)
   kBadImage,         // System.BadImageFormatException
+  kObjectDisposed,   // System.ObjectDisposedException (a shell object used after it was destroyed)
 };
 
 class ScriptError : public std::runtime_error {

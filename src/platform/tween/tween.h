@@ -1,5 +1,10 @@
-// Tween: the tweening service the shell uses: a capacity, cancelling everything, and a delayed
-// call on the main loop.
+// Tween: the tweening service the shell uses: a capacity, cancelling everything, a delayed call
+// on the main loop, and value tweens.
+//
+// A value tween (To) calls `apply` with the eased fraction of its duration in the Update stage of
+// every frame after the one that made it, ending with exactly 1, then runs `done`; `apply`
+// answering false (its target is gone) ends it quietly. Cancel stops a tween where it is, without
+// `done`. Tweens and delayed calls share the ids, the capacity and CancelAll.
 //
 // A delayed call runs its action once, in the Update stage of the first frame at whose start at
 // least `seconds` of game time (scaled; real time with TimeMode::Unscaled) have passed since the
@@ -18,6 +23,12 @@ namespace hotshell::engine {
 
 using TweenId = uint64_t;
 
+enum class Ease {
+  Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine, InOutSine, OutBack, OutBounce,
+};
+// The eased fraction at t (clamped to 0..1); 0 at 0 and 1 at 1 for every ease.
+float Evaluate(Ease ease, float t);
+
 class Tween {
  public:
   enum class TimeMode { Scaled, Unscaled };
@@ -26,6 +37,10 @@ class Tween {
   static int Capacity();
   static TweenId DelayedCall(double seconds, std::function<void()> action,
                              TimeMode mode = TimeMode::Scaled);
+  static TweenId To(double seconds, Ease ease, std::function<bool(float)> apply, std::function<void()> done = {},
+                    TimeMode mode = TimeMode::Scaled);
+  // Whether a call or tween is still waiting or running.
+  static bool IsActive(TweenId id);
   // Cancels one call; false when it already ran or was cancelled.
   static bool Cancel(TweenId id);
   static void CancelAll();

@@ -267,7 +267,6 @@ void Window::DrawCanvases() {
       const VertexHelper& mesh = g->mesh();
       if (mesh.currentIndexCount() == 0) continue;
       const RectTransform* rt = g->rectTransform();
-      const Vector2 at = rt ? rt->position() : Vector2();
       const Color tint = g->tint();
       const std::shared_ptr<Texture2D> texture = g->mainTexture();
       SDL_Texture* sdl_texture = TextureFor(texture);
@@ -278,7 +277,8 @@ void Window::DrawCanvases() {
       vertices.clear();
       for (const UIVertex& v : mesh.vertices()) {
         SDL_Vertex out;
-        out.position = {at.x + v.position.x, h - (at.y + v.position.y)};
+        const Vector2 at = rt ? rt->TransformPoint({v.position.x, v.position.y}) : Vector2(v.position.x, v.position.y);
+        out.position = {at.x, h - at.y};
         out.color = {Channel(v.color.r / 255.0f * tint.r), Channel(v.color.g / 255.0f * tint.g),
                      Channel(v.color.b / 255.0f * tint.b), Channel(v.color.a / 255.0f * tint.a)};
         // Texture rows are stored top first.

@@ -3,6 +3,7 @@
 #include "hotfix/bindings/call_bindings.h"
 #include "hotfix/convertors.h"
 #include "hotfix/cross_binding_adapters.h"
+#include "hotfix/hot_fix_abs_class_adapter.h"
 #include "hotfix/main_thread_context.h"
 #include "platform/runtime/script_runtime.h"
 
@@ -17,6 +18,7 @@ std::shared_ptr<runtime::ScriptDomain> NewEngineApiDomain() {
   RegisterDelegateTable(*domain);
   RegisterCrossBindingAdapters(*domain);
   InstallMainThreadContext(*domain);
+  SetHotFixAbsClassFactory(MakeHotFixAbsClassFactory(domain));
   return domain;
 }
 

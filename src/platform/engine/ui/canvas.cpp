@@ -19,6 +19,13 @@ void Collect(SceneObject* object, const Canvas* owner, std::vector<Graphic*>& ou
   for (SceneObject* child : object->children()) Collect(child, owner, out);
 }
 
+// Canvases that are enabled on active objects (OnEnable to OnDisable), of every engine, so that
+// finding them each frame does not walk every object. Main thread.
+std::vector<Canvas*>& EnabledCanvases() {
+  static auto* canvases = new std::vector<Canvas*>();
+  return *canvases;
+}
+
 }  // namespace
 
 void Canvas::Awake() {
@@ -27,11 +34,13 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
   hook_ = engine().AddFrameHook(FrameStage::LateUpdate, [this] { UpdateCanvas(); });
+  EnabledCanvases().push_back(this);
 }
 
 void Canvas::OnDisable() {
   if (hook_) engine().RemoveFrameHook(hook_);
   hook_ = 0;
+  std::erase(EnabledCanvases(), this);
 }
 
 bool Canvas::isRootCanvas() const {
@@ -44,9 +53,13 @@ bool Canvas::isRootCanvas() const {
 RectTransform* Canvas::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
 
 std::vector<Graphic*> Canvas::Graphics() const {
-  std::vector<Graphic*> out;
-  Collect(gameObject(), this, out);
-  return out;
+  const uint64_t version = SceneObject::HierarchyVersion();
+  if (graphics_version_ != version) {
+    graphics_.clear();
+    Collect(gameObject(), this, graphics_);
+    graphics_version_ = version;
+  }
+  return graphics_;
 }
 
 void Canvas::UpdateCanvas() {
@@ -88,11 +101,14 @@ void Canvas::ForceUpdateCanvases() {
 
 std::vector<Canvas*> Canvas::AllCanvases(Engine& engine) {
   std::vector<Canvas*> out;
-  for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
-    if (c->enabled()) out.push_back(c);
+  for (Canvas* c : EnabledCanvases()) {
+    if (&c->engine() == &engine && !c->isDestroyed() && c->gameObject()->activeInHierarchy()) out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+  // Sorting order first, then creation order of their objects.
+  std::sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    return a->sortingOrder() != b->sortingOrder() ? a->sortingOrder() < b->sortingOrder()
+                                                  : a->gameObject()->id() < b->gameObject()->id();
+  });
   return out;
 }
 

@@ -49,6 +49,9 @@ class Canvas : public Component {
   RenderMode render_mode_ = RenderMode::ScreenSpaceOverlay;
   int sorting_order_ = 0;
   FrameHookId hook_ = 0;
+  // Graphics() as of SceneObject::HierarchyVersion() == graphics_version_.
+  mutable std::vector<Graphic*> graphics_;
+  mutable uint64_t graphics_version_ = 0;
 };
 
 // CanvasScaler: how a canvas maps to screen pixels. This UI layer draws at constant pixel size

@@ -1,7 +1,8 @@
 // RectTransform: the rectangle layout of a UI object: size, pivot and anchors relative to the
 // parent object's RectTransform.
 //
-// Model (translation only; UI objects are not rotated or scaled):
+// Model: a local scale and a rotation (degrees, counter-clockwise) about the pivot, which
+// children follow; with scale 1 and rotation 0 (the defaults) positions simply add up:
 //   parent size P (the parent's rect size; a root uses sizeDelta alone, and a screen-space canvas
 //   drives its root to the screen);
 //   size = sizeDelta + (anchorMax - anchorMin) * P;
@@ -34,6 +35,14 @@ class RectTransform : public Component {
   void SetAnchoredPosition(Vector2 v) { anchored_position_ = v; }
   void SetSizeDelta(Vector2 v) { size_delta_ = v; }
   void SetPivot(Vector2 v) { pivot_ = v; }
+  Vector2 localScale() const { return local_scale_; }
+  void SetLocalScale(Vector2 v) { local_scale_ = v; }
+  float rotation() const { return rotation_; }
+  void SetRotation(float degrees) { rotation_ = degrees; }
+  // A point of this rect's local space (pivot origin) in canvas pixels, and back. The inverse of
+  // a zero scale maps everything to the pivot.
+  Vector2 TransformPoint(Vector2 local) const;
+  Vector2 InverseTransformPoint(Vector2 canvas) const;
   // Sets sizeDelta so that the rect has this size for the current parent.
   void SetSize(Vector2 size);
 
@@ -47,7 +56,9 @@ class RectTransform : public Component {
   void SetLocalPosition(Vector2 p);
   // Position of the pivot in canvas (screen) pixels.
   Vector2 position() const;
-  // The rect in canvas (screen) pixels.
+  // Moves the pivot to this canvas position.
+  void SetPosition(Vector2 canvas);
+  // The rect in canvas (screen) pixels (its bounding box when scaled or rotated).
   Rect worldRect() const;
 
  private:
@@ -56,6 +67,11 @@ class RectTransform : public Component {
   Vector2 anchored_position_{0, 0};
   Vector2 size_delta_{100, 100};
   Vector2 pivot_{0.5f, 0.5f};
+  Vector2 local_scale_{1, 1};
+  float rotation_ = 0;
+  // The parent's RectTransform as of SceneObject::HierarchyVersion() == parent_version_.
+  mutable RectTransform* parent_rect_ = nullptr;
+  mutable uint64_t parent_version_ = 0;
 };
 
 // Point conversions between screen pixels and a RectTransform's local space. Screen-space
