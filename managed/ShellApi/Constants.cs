@@ -41,15 +41,15 @@ public static partial class Global
 /// <summary>Engine layer numbers and sorting-layer names.</summary>
 public static class Layer
 {
-    /// <summary>The layer of cameras.</summary>
+    /// <summary>The layer number for cameras.</summary>
     public const int Camera = -10;
-    /// <summary>The layer of scene objects that set none.</summary>
+    /// <summary>The layer of a new scene object.</summary>
     public const int Default = 0;
-    /// <summary>The layer of UI widgets.</summary>
+    /// <summary>The layer of UI widgets (the shell gives it to the canvases it builds).</summary>
     public const int UI = 5;
-    /// <summary>The sorting layer of scene objects that set none.</summary>
+    /// <summary>The name of the default sorting layer.</summary>
     public const string sortingLayerDefaultName = "Default";
-    /// <summary>The sorting layer of UI widgets.</summary>
+    /// <summary>The name of the UI sorting layer.</summary>
     public const string sortingLayerUIName = "UI";
 }
 
