@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "app/player.h"
+#include "hotfix/script_watchdog.h"
 
 namespace {
 
 std::atomic<hotshell::engine::Engine*> g_running{nullptr};
 
-// Ends the run after the current frame (the engine's quit flag is a lock-free atomic).
-extern "C" void OnInterrupt(int) {
+// Ends the run after the current frame (the engine's quit flag is a lock-free atomic); the
+// watchdog ends script code that does not return, and the process if it still runs after 2 s.
+extern "C" void OnInterrupt(int signal) {
+  hotshell::ScriptWatchdog::RequestStop(signal);
   if (auto* engine = g_running.load()) engine->RequestQuit();
 }
 
@@ -25,11 +28,11 @@ int main(int argc, char** argv) {
   auto options = hotshell::app::ParsePlayerOptions(args, &error);
   if (!options) {
     std::fprintf(stderr, "hotshell-player: %s (see --help)\n", error.c_str());
-    return 2;
+    return hotshell::app::kExitBadOptions;
   }
   if (options->help) {
     std::fputs(hotshell::app::PlayerUsage().c_str(), stdout);
-    return 0;
+    return hotshell::app::kExitOk;
   }
   try {
     hotshell::app::Player player(std::move(*options));
@@ -41,15 +44,17 @@ int main(int argc, char** argv) {
     player.RunLoop();
     g_running.store(nullptr);
     player.Cleanup();
+    if (int signal = hotshell::ScriptWatchdog::StopSignal()) return 128 + signal;
+    return player.ExitCode();
   } catch (const hotshell::app::OptionError& e) {
     // Options that only fail together (found at setup) are bad options too.
     g_running.store(nullptr);
     std::fprintf(stderr, "hotshell-player: %s (see --help)\n", e.what());
-    return 2;
+    return hotshell::app::kExitBadOptions;
   } catch (const std::exception& e) {
     g_running.store(nullptr);
     std::fprintf(stderr, "hotshell-player: %s\n", e.what());
-    return 1;
+    return hotshell::app::kExitFailed;
   }
   return 0;
 }

@@ -59,6 +59,8 @@ class MainJob final : public UpdateObserver {
   std::string Summary(const host::DesktopHost* host) const;
 
   const std::string& contentUrl() const { return contentUrl_; }
+  // An update ran and failed (the host got "OnUnityInitFailed").
+  bool UpdateFailed() const { return outcome_ && !outcome_->succeeded; }
   http::HttpClient& httpClient() { return *client_; }
   // The directory the embedded content server serves; "" for a content URL.
   const std::string& contentDir() const { return contentDir_; }

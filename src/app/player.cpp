@@ -1,9 +1,20 @@
 #include "app/player.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "build_config.h"
+#include "hotfix/script_faults.h"
+#include "hotfix/script_watchdog.h"
 #include "hotfix/bindings/call_bindings.h"
 #include "platform/engine/app_paths.h"
 #include "platform/engine/ui/event_system.h"
@@ -65,8 +76,21 @@ void Player::Setup() {
     input_ = std::make_unique<engine::InputScript>(engine::InputScript::ParseSteps(options_.input));
     input_->Attach(*engine_);
   }
-  // The execution mode is fixed when the script runtime starts, before any module loads.
-  if (options_.interpreter) runtime::ScriptRuntime::Init(MethodManager::InterpreterRuntimeOptions());
+  // The execution mode and the debugger service are fixed when the script runtime starts, before
+  // any module loads.
+  if (options_.interpreter || options_.debuggerPort) {
+    runtime::RuntimeOptions runtimeOptions =
+        options_.interpreter ? MethodManager::InterpreterRuntimeOptions() : MethodManager::DefaultRuntimeOptions();
+    if (options_.debuggerPort) {
+      if (!build::kScriptDebugger) {
+        throw OptionError("--debugger: this build has no script debugger (configure with -DHOTSHELL_SCRIPT_DEBUGGER=ON)");
+      }
+      RequireFreeLoopbackPort(*options_.debuggerPort);
+      runtimeOptions.debugger_port = options_.debuggerPort;
+    }
+    runtime::ScriptRuntime::Init(runtimeOptions);
+  }
+  watchdog_ = std::make_unique<ScriptWatchdog>(options_.watchdogSeconds);
 
   if (!options_.transcript.empty()) {
     transcript_ = std::make_unique<Transcript>(options_.transcript);
@@ -93,6 +117,23 @@ void Player::Setup() {
     }
     watcher_ = std::make_unique<ModuleWatcher>(main_job_->contentDir(), options_.module, [this] { ReloadModule(); });
     engine_->AddFrameHook(engine::FrameStage::Input, [this] { watcher_->Poll(); });
+  }
+}
+
+void RequireFreeLoopbackPort(uint16_t port) {
+  // The runtime's agent only warns when it cannot listen, and the player would run without it.
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool free = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  const int error = errno;
+  if (fd >= 0) ::close(fd);
+  if (!free) {
+    throw std::runtime_error("--debugger: cannot listen on 127.0.0.1:" + std::to_string(port) + " (" +
+                             std::strerror(error) + "); is another player being debugged? Pick another port: "
+                             "--debugger PORT");
   }
 }
 
@@ -150,6 +191,9 @@ void Player::Cleanup() {
   input_.reset();
   window_.reset();
   engine_->Shutdown();
+  ScriptFaults::Flush();  // repeats still counted go to the log before the summary
+  if (ScriptFaults::Count() > 0) exitCode_ = kExitModuleError;
+  if (main_job_ && main_job_->UpdateFailed()) exitCode_ = kExitUpdateFailed;
   if (main_job_) {
     std::fputs(main_job_->Summary(desktop_.get()).c_str(), stdout);
     main_job_->Detach();
@@ -160,6 +204,7 @@ void Player::Cleanup() {
   engine_.reset();
   main_job_.reset();
   transcript_.reset();
+  watchdog_.reset();
 }
 
 }  // namespace hotshell::app

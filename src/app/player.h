@@ -10,6 +10,12 @@
 // Scene "Start" holds the ClientApp root component. Both scenes are registered by
 // RegisterPlayerScenes, which later parts of the shell extend.
 // Owned by main(); main thread. Failures in Setup and Start pass on as exceptions.
+//
+// Exit codes of hotshell-player (ExitCode() gives the last two; main() the others):
+//   0 the run ended normally; 1 the player failed (an error at setup or in the loop);
+//   2 bad options; 3 the update failed (the host got "OnUnityInitFailed"); 4 the module reported
+//   an error (a failure of script code that the shell caught, written to Error.log); 128+N
+//   ended by signal N (130 SIGINT, 143 SIGTERM).
 #pragma once
 
 #include <memory>
@@ -24,10 +30,25 @@
 #include "platform/host/desktop_host.h"
 #include "platform/host/jni_host.h"
 
+namespace hotshell {
+class ScriptWatchdog;
+}
+
 namespace hotshell::app {
+
+// Throws std::runtime_error with a clear reason when nothing can listen on 127.0.0.1:port.
+void RequireFreeLoopbackPort(uint16_t port);
 
 // Registers "_Prepare" and "Start" on the engine. `observer` (may be null) watches the update.
 void RegisterPlayerScenes(engine::Engine& engine, UpdateObserver* observer = nullptr);
+
+enum PlayerExit : int {
+  kExitOk = 0,
+  kExitFailed = 1,
+  kExitBadOptions = 2,
+  kExitUpdateFailed = 3,
+  kExitModuleError = 4,
+};
 
 class Player {
  public:
@@ -39,6 +60,8 @@ class Player {
   void Start();
   int64_t RunLoop();
   void Cleanup();
+  // After Cleanup: kExitUpdateFailed, kExitModuleError or kExitOk, in that order of precedence.
+  int ExitCode() const { return exitCode_; }
   // What --watch does on a new build: the running module is replaced in place (its root class
   // destroyed, the new one fetched, checked and started through a new update flow).
   void ReloadModule();
@@ -62,7 +85,9 @@ class Player {
   std::shared_ptr<host::DesktopHost> desktop_;
   std::shared_ptr<host::JniHost> jni_;
   bool cleaned_up_ = false;
+  int exitCode_ = kExitOk;
   std::vector<std::string> heldSends_;
+  std::unique_ptr<ScriptWatchdog> watchdog_;  // from Setup to the end of Cleanup
   std::unique_ptr<ModuleWatcher> watcher_;
   std::unique_ptr<MainJob> main_job_;  // content, game server, HTTP client, progress and summary
 };

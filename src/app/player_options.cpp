@@ -109,6 +109,22 @@ const std::vector<PlayerOptionRow>& PlayerOptionTable() {
        }},
       {"demo", "", "the sample module against the embedded servers and the built content tree, 15 seconds", false,
        [](PlayerOptions& o, const std::string&) { o.demo = true; }},
+      {"watchdog", "S",
+       "log a call into script code that has not returned after S seconds (default 5); "
+       "SIGINT/SIGTERM end the player within 2 s even while script code spins",
+       false, [](PlayerOptions& o, const std::string& v) { o.watchdogSeconds = PositiveNumber(v, "watchdog"); }},
+      {"debugger", "[PORT]",
+       "start the script debugger service on 127.0.0.1:PORT (default 56000); only in builds with the debugger",
+       false,
+       [](PlayerOptions& o, const std::string& v) {
+         if (v.empty()) {
+           o.debuggerPort = kDefaultDebuggerPort;
+           return;
+         }
+         const int64_t port = PositiveInteger(v, "debugger");
+         if (port > 65535) throw OptionError("--debugger needs a port up to 65535, not \"" + v + "\"");
+         o.debuggerPort = static_cast<uint16_t>(port);
+       }},
       {"watch", "",
        "development builds: replace the running module in place when a new build of it is packed into --content DIR",
        false, [](PlayerOptions& o, const std::string&) { o.watch = true; }},
@@ -139,6 +155,12 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
         row->apply(options, {});
         continue;
       }
+      if (!value && row->valueName.front() == '[') {
+        // An optional value: the next argument unless it is another option.
+        if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) value = args[++i];
+        row->apply(options, value.value_or(""));
+        continue;
+      }
       if (!value) {
         if (i + 1 >= args.size()) throw OptionError("--" + name + " needs a value (" + row->valueName + ")");
         value = args[++i];
@@ -160,7 +182,8 @@ std::string PlayerUsage() {
     std::string left = "--" + row.name + (row.valueName.empty() ? "" : " " + row.valueName);
     out << "  " << left << std::string(left.size() < 24 ? 24 - left.size() : 1, ' ') << row.help << "\n";
   }
-  out << "\nExit codes: 0 success, 1 start-up failure, 2 bad options.\n";
+  out << "\nExit codes: 0 success, 1 the player failed, 2 bad options, 3 the update failed, 4 the module\n"
+         "reported an error, 128+N ended by signal N (130 SIGINT, 143 SIGTERM).\n";
   return out.str();
 }
 

@@ -21,6 +21,8 @@ namespace hotshell::app {
 
 enum class HostKind { Desktop, Jni };
 
+inline constexpr uint16_t kDefaultDebuggerPort = 56000;
+
 struct PlayerOptions {
   std::string dataDir;    // persistent data directory; "" keeps the default
   std::string assetsDir;  // streaming-assets directory (holds Config/game.xml); "" keeps the default
@@ -37,6 +39,8 @@ struct PlayerOptions {
   std::string screenshot;    // PNG of the last frame (--frames N); implies a window
   std::string input;         // scripted input events (engine/input_script.h syntax); "" none
   bool help = false;
+  double watchdogSeconds = 5.0;         // --watchdog: bound of one call into script code
+  std::optional<uint16_t> debuggerPort;  // --debugger: script debugger service on 127.0.0.1
   // The main job (app/main_job.h): content source, game server, demo run.
   std::string content;     // base URL, or a directory served by the embedded content server
   std::string gameServer;  // "host:port" answered to "GetGameServer", or "embedded"

@@ -6,6 +6,7 @@
 
 #include "logging/log_utils.h"
 #include "net/script_json_reader.h"
+#include "platform/engine/engine.h"
 #include "platform/http/http_client.h"
 #include "platform/runtime/marshal.h"
 #include "util/path_utils.h"
@@ -141,8 +142,8 @@ void NetWorkManager::DispatchMessage(http::HttpRequest& request, const http::Htt
                                      const ResultCallback& callBack, const FailedCallback& FailedBack) {
   if (response == nullptr || response->Data().empty()) return;
   const std::string& msgType = request.Tag();
-  auto report = [this, &msgType](const std::exception& e) {
-    LogUtils::LogException(e);
+  auto report = [this, &msgType](std::exception_ptr error) {
+    engine::Engine::ReportFailure("HTTP message " + msgType, error);
     if (mErrorReport) mErrorReport("network error! msg type is " + msgType);
   };
   // An answer that cannot be decoded ends in the failure callback (after its reason is logged),
@@ -155,8 +156,8 @@ void NetWorkManager::DispatchMessage(http::HttpRequest& request, const http::Htt
     auto type = domain_->Types().find(msgType);
     if (type == domain_->Types().end()) return;
     data = ScriptJsonReader::Read(*domain_, type->second, response->DataAsText());
-  } catch (const std::exception& e) {
-    report(e);
+  } catch (...) {
+    report(std::current_exception());
     if (FailedBack) FailedBack();
     return;
   }
@@ -168,8 +169,8 @@ void NetWorkManager::DispatchMessage(http::HttpRequest& request, const http::Htt
   try {
     const bool result = handler ? handler->Process(request, data.Get()) : true;
     if (callBack) callBack(result);
-  } catch (const std::exception& e) {
-    report(e);
+  } catch (...) {
+    report(std::current_exception());
   }
 }
 

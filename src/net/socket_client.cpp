@@ -26,6 +26,7 @@
 
 #include "logging/log_utils.h"
 #include "net/frame_format.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/tween/tween.h"
 #include "timers/timer_manager.h"
@@ -686,7 +687,11 @@ void SocketClient::QueueOnMainLoop(Action action, Guard guard) {
     auto alive = life.lock();
     if (!alive) return;
     if (guard == Guard::kUnlessClosed && alive->load() != closes) return;
-    action();
+    try {
+      action();
+    } catch (...) {
+      engine::Engine::ReportFailure("SocketClient callback", std::current_exception());
+    }
   });
   if (!queued) LogUtils::LogError("SocketClient: no main-thread dispatcher; a queued action is dropped");
 }

@@ -3,6 +3,7 @@
 #include "shell/method_manager.h"
 #include "logging/log_utils.h"
 #include "net/socket_client.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "shell/native_interface.h"
 #include "timers/timer_manager.h"
@@ -14,12 +15,14 @@ namespace {
 
 ClientApp* s_Instance = nullptr;
 
-// The failure guard: every error is reported to the host and the component goes on.
+// The failure guard: every error is logged (the one route of caught failures), reported to the
+// host, and the component goes on.
 template <typename Fn>
-void Guard(Fn&& fn) {
+void Guard(const char* where, Fn&& fn) {
   try {
     fn();
   } catch (...) {
+    engine::Engine::ReportFailure(where, std::current_exception());
     NativeInterface::ReportUnityError(std::current_exception());
   }
 }
@@ -31,7 +34,7 @@ ClientApp* ClientApp::Singleton() { return s_Instance; }
 void ClientApp::Awake() {
   gameObject()->SetSurvivesSceneLoad();
   s_Instance = this;
-  Guard([this] { CreateRootClass(); });
+  Guard("ClientApp.Awake", [this] { CreateRootClass(); });
 }
 
 void ClientApp::CreateRootClass() {
@@ -51,14 +54,14 @@ void ClientApp::CreateRootClass() {
 }
 
 void ClientApp::Start() {
-  Guard([this] {
+  Guard("ClientApp.Start", [this] {
     if (hotFixClass_) hotFixClass_->Start();
   });
   started_ = true;
 }
 
 void ClientApp::Update() {
-  Guard([this] {
+  Guard("ClientApp.Update", [this] {
     if (hotFixClass_) hotFixClass_->Update();
     if (TimerManager* timers = TimerManager::Singleton()) timers->Update();
     if (SocketClient* socket = SocketClient::Singleton()) socket->Update();
@@ -66,14 +69,14 @@ void ClientApp::Update() {
 }
 
 void ClientApp::LateUpdate() {
-  Guard([this] {
+  Guard("ClientApp.LateUpdate", [this] {
     if (hotFixClass_) hotFixClass_->LateUpdate();
   });
 }
 
 void ClientApp::OnDestroy() {
   if (s_Instance == this) s_Instance = nullptr;
-  Guard([this] {
+  Guard("ClientApp.OnDestroy", [this] {
     if (hotFixClass_) hotFixClass_->OnDestory();
     if (SocketClient* socket = SocketClient::Singleton()) socket->Destroy();
   });

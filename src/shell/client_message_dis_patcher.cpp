@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "hotfix/script_faults.h"
 #include "logging/log_utils.h"
 #include "platform/engine/engine.h"
 #include "shell/native_interface.h"
@@ -35,11 +36,8 @@ void ClientMessageDisPatcher::ClientCallBack(const std::string& param) {
     if (!listener || !*listener) continue;
     try {
       (*listener)(param);
-    } catch (const std::exception& e) {
-      LogUtils::LogException(e);
-      return;
     } catch (...) {
-      LogUtils::LogException("ClientCallBack: a listener failed");
+      engine::Engine::ReportFailure("ClientCallBack listener", std::current_exception());
       return;
     }
   }
@@ -60,6 +58,7 @@ void ClientMessageDisPatcher::Awake() {
 void ClientMessageDisPatcher::OnDestroy() {
   mClientCallBackAction.clear();
   if (s_Instance == this) SetSingleton(nullptr);
+  ScriptFaults::Flush();  // repeats still being counted reach the files before the listener stops
   LogUtils::Clear();
 }
 
@@ -76,6 +75,7 @@ void ClientMessageDisPatcher::DispatchApplicationEvent(const char* funName, cons
     if (key != nullptr) message[key] = value;
     ClientCallBack(message.dump());
   } catch (...) {
+    engine::Engine::ReportFailure(funName, std::current_exception());
     NativeInterface::ReportUnityError(std::current_exception());
   }
 }

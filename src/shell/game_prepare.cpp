@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "build_config.h"
 #include "hotfix/module_api_check.h"
 #include "shell/method_manager.h"
 #include "logging/log_utils.h"
@@ -35,6 +36,8 @@ namespace hotshell {
 namespace {
 
 constexpr int kTweenCapacity = 256;
+// The module's debug symbols beside it on the server (MethodManager::SymbolsPath when stored).
+constexpr std::string_view kSymbolsSuffix = ".mdb";
 
 // The "version" element of a version file, when the file has one.
 std::optional<XmlElement> VersionElement(const std::optional<XmlElement>& root) {
@@ -230,6 +233,10 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
       return;
     }
     claim = *read.claim;
+    symbolsSha256_.reset();
+    if (build::kDevelopmentBuild || Text(version->Attribute("symbolsInRelease")) == "true") {
+      symbolsSha256_ = version->Attribute("symbolsSha256");
+    }
     if (!NeedUpdate(server, claim.sha256)) {
       // Up to date: the stored module starts if it is still what was stored; one that is gone
       // or no longer matches its record is fetched again.
@@ -246,6 +253,7 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
     }
     moduleUrl = PathUtils::CombinePath(
         {baseUrl_, module_layout::ServerModuleFile(mStrMethodName, client, Tools::GetPlatformDefines(), server)});
+    moduleUrl_ = moduleUrl;
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     OnUpdateFailed(UpdateFaildType::versionfile_error, url);
@@ -285,7 +293,41 @@ void GamePrepare::OnModule(const std::string& url, const ModuleClaim& claim, con
     return;
   }
   source_ = UpdateOutcome::Source::kDownloaded;
-  OnUpdateSuccessed(claim.version);
+  FetchSymbolsThenStart(claim.version);
+}
+
+void GamePrepare::FetchSymbolsThenStart(const std::string& server) {
+  const std::string target = MethodManager::SymbolsPath(LocalModuleFile(server));
+  // Symbols of an earlier store of this version never pair with the module stored now.
+  if (FileUtils::ReadFileByBytesFromLocal(target)) FileUtils::FileDelete(target);
+  if (!symbolsSha256_) {
+    OnUpdateSuccessed(server);
+    return;
+  }
+  try {
+    Download(
+        moduleUrl_ + std::string(kSymbolsSuffix),
+        [this, server, target, sha256 = *symbolsSha256_](const std::string& u, const Bytes& symbols) {
+          if (UpdateModuleVerifier::Sha256Hex(AsBytes(symbols)) != sha256) {
+            LogUtils::LogError("module symbols rejected: their SHA-256 does not match the version file (" + u + ")");
+          } else {
+            try {
+              FileUtils::ReplaceFile(target, AsBytes(symbols), FileUtils::Durability::kFlushed);
+            } catch (const std::exception& e) {
+              LogUtils::LogException(e);
+            }
+          }
+          OnUpdateSuccessed(server);
+        },
+        [this, server](const std::string& u) {
+          LogUtils::LogError("module symbols not fetched: " + u);
+          OnUpdateSuccessed(server);
+        },
+        false, moduleLimits_);
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+    OnUpdateSuccessed(server);
+  }
 }
 
 void GamePrepare::StoreModule(const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module) {

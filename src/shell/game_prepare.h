@@ -23,6 +23,12 @@
 // loaded.
 // Storing: module file, then its record, then the version file, each replaced atomically
 // (FileUtils::ReplaceFile); a crash at any point leaves the last version that started startable.
+// Debug symbols: when the version element names them (symbolsSha256="<hex>") and the build wants
+// them (development builds always; release builds when the element says symbolsInRelease=
+// "true"), "<module>.bytes.mdb" is fetched from beside the module after it was stored, checked
+// against that digest and stored beside it, so the module loads with file:line in its stacks.
+// Symbols that cannot be fetched or do not match are logged and left out; the module starts
+// without them.
 //
 // Owner: the engine (a component of the "_Prepare" scene). Thread: main thread; download
 // handlers run from the HTTP client's poll. mIsUpdateing guards against overlapping requests
@@ -95,6 +101,7 @@ class GamePrepare : public engine::Component {
   void OnModule(const std::string& url, const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module);
   // Throws the file error of the step that failed.
   void StoreModule(const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module);
+  void FetchSymbolsThenStart(const std::string& server);
   // True when the server's version differs from the stored one, or names the stored version with
   // another SHA-256 than the stored version file (the module was published again under that
   // version: the stored one is not what the server serves).
@@ -128,6 +135,9 @@ class GamePrepare : public engine::Component {
   std::shared_ptr<void> alive_ = std::make_shared<int>(0);
   UpdateOutcome::Source source_ = UpdateOutcome::Source::kStored;
   std::string fallbackReason_;
+  // From the version file being applied: the module's URL and its symbols' digest, if any.
+  std::string moduleUrl_;
+  std::optional<std::string> symbolsSha256_;
   UpdateObserver* observer_ = nullptr;
   UpdateModuleVerifier verifier_ = UpdateModuleVerifier::ForBuild();
   DownLoadManager::Limits versionLimits_{kMaxVersionFileBytes, std::chrono::seconds(30), 0, std::chrono::seconds(0)};

@@ -25,7 +25,6 @@
 namespace hotshell {
 namespace {
 
-constexpr uint16_t kDebuggerPort = 56000;
 
 std::string ExecutableDir() {
   std::error_code ec;
@@ -43,11 +42,7 @@ MethodManager::MethodManager() : mNetWorkManager(std::make_unique<NetWorkManager
   });
 }
 
-runtime::RuntimeOptions MethodManager::DefaultRuntimeOptions() {
-  runtime::RuntimeOptions options;
-  if (build::kScriptDebugger) options.debugger_port = kDebuggerPort;
-  return options;
-}
+runtime::RuntimeOptions MethodManager::DefaultRuntimeOptions() { return runtime::RuntimeOptions(); }
 
 runtime::RuntimeOptions MethodManager::InterpreterRuntimeOptions() {
   runtime::RuntimeOptions options = DefaultRuntimeOptions();
@@ -68,6 +63,8 @@ std::string MethodManager::ModulePath(const std::string& name, const std::string
   std::string client = ClientVersion::GetClientVersion().value_or("");
   return PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveModuleFile(client, name, version)});
 }
+
+std::string MethodManager::SymbolsPath(const std::string& modulePath) { return modulePath + ".mdb"; }
 
 void MethodManager::Init(const std::string& name, const std::string& version) {
   InitWith(name, version, nullptr);
@@ -111,7 +108,12 @@ void MethodManager::LoadHotFixAssembly(const std::span<const uint8_t>* module) {
   }
   if (image.empty()) throw runtime::ScriptError(runtime::ScriptErrorKind::kBadImage, "empty module image");
   MonoAssembly* api = mAppDomain->LoadAssemblyFile(ApiAssemblyPath(), runtime::AssemblyRole::kApi);
-  MonoAssembly* loaded = mAppDomain->LoadAssembly(image, methodName + ".dll", runtime::AssemblyRole::kScript);
+  // The module's debug symbols, when the update flow stored them beside it (SymbolsPath).
+  std::unique_ptr<MemoryStream> symbols =
+      FileUtils::ReadFileByBytesFromLocal(SymbolsPath(ModulePath(methodName, serverVersion)));
+  MonoAssembly* loaded =
+      mAppDomain->LoadAssembly(image, methodName + ".dll", runtime::AssemblyRole::kScript,
+                               symbols ? std::span<const uint8_t>(symbols->bytes()) : std::span<const uint8_t>());
   stream.reset();
   // Before any of its code runs: a module that needs API this shell lacks fails here, whole.
   CheckModuleApi(mono_assembly_get_image(loaded), mono_assembly_get_image(api), methodName);
@@ -137,7 +139,9 @@ void MethodManager::CLRRedirection() {
 void MethodManager::DelegaterRegister() { RegisterDelegateTable(*mAppDomain); }
 
 void MethodManager::OnHotFixLoaded() {
-  if (build::kScriptDebugger) mAppDomain->StartDebugService(kDebuggerPort);
+  // The service listens when the runtime was started with a debugger port (hotshell-player
+  // --debugger, in builds with the debugger compiled in).
+  if (auto port = runtime::ScriptRuntime::Require().DebuggerPort()) mAppDomain->StartDebugService(*port);
   LogUtils::Log("Appdomain Loaded!");
 }
 

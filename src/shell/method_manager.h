@@ -43,9 +43,11 @@ class MethodManager {
   // The registry's instance (SingleManager); null before SingleManager::Init.
   static MethodManager* Singleton();
 
-  // Options the script runtime starts with when Init finds it not started: JIT, and the debugger
-  // service on 127.0.0.1:56000 when the build setting enables it. The player starts the runtime
-  // itself for --interpreter (InterpreterRuntimeOptions).
+  // Options the script runtime starts with when Init finds it not started: JIT, no debugger
+  // service. The player starts the runtime itself for --interpreter (InterpreterRuntimeOptions)
+  // and --debugger; the debugger service then serves every module the manager loads. It lives
+  // for the process: the runtime's agent cannot be stopped, so Clear and a new domain leave its
+  // listener open (StopDebugService only marks this domain as no longer served).
   static runtime::RuntimeOptions DefaultRuntimeOptions();
   static runtime::RuntimeOptions InterpreterRuntimeOptions();
   // ShellApi.dll: beside the executable when present there, else in the build tree.
@@ -85,6 +87,9 @@ class MethodManager {
 
   // Path of the module file of that name and version under the archive directory.
   static std::string ModulePath(const std::string& methodName, const std::string& serverVersion);
+  // The module's debug symbols beside it ("<module>.bytes.mdb"); loaded with the module when
+  // present.
+  static std::string SymbolsPath(const std::string& modulePath);
 
  private:
   void InitWith(const std::string& methodName, const std::string& serverVersion, const std::span<const uint8_t>* module);

@@ -68,10 +68,8 @@ std::string NativeInterface::FailureText(std::exception_ptr error) {
   try {
     if (error) std::rethrow_exception(error);
     return "unknown failure";
-  } catch (const runtime::ScriptException& e) {
-    return e.what();
   } catch (const std::exception& e) {
-    return ExceptionText(e);
+    return runtime::ScriptFacingText(e);
   } catch (...) {
     return "unknown failure";
   }

@@ -1,10 +1,12 @@
 #include "shell/single_manager.h"
 
 #include "assets/r_asset_map.h"
+#include "hotfix/script_faults.h"
 #include "logging/log_utils.h"
 #include "shell/client_message_dis_patcher.h"
 #include "shell/method_manager.h"
 #include "net/socket_client.h"
+#include "platform/engine/engine.h"
 #include "shell/down_load_manager.h"
 #include "shell/game_config.h"
 #include "timers/timer_manager.h"
@@ -34,6 +36,8 @@ void SingleManager::SetCallBindings(CallBindings bindings) {
 }
 
 void SingleManager::Init() {
+  // Every failure a boundary catches takes the one route to the log files.
+  engine::Engine::SetFailureReporter(&ScriptFaults::Report);
   if (!mMethodManager) mMethodManager = std::make_unique<MethodManager>();
   mMethodManager->SetCallBindings(s_CallBindings);
   if (mDownLoadManager) {

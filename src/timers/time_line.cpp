@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "logging/log_utils.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/time.h"
 
 namespace hotshell {
@@ -137,10 +138,8 @@ void TimeLine::CallbackFun() {
   if (!list) return;
   try {
     for (const TimeCallback& cb : *list) (*cb)(*this);
-  } catch (const std::exception& e) {
-    LogUtils::LogException(e);
   } catch (...) {
-    LogUtils::LogException("TimeLine callback failed with an unknown error");
+    engine::Engine::ReportFailure("TimeLine callback", std::current_exception());
   }
 }
 

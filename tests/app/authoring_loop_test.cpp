@@ -116,7 +116,8 @@ class PlayerProcess {
       }
     }
   }
-  // Ends the player (SIGTERM) and reads the rest of its transcript; returns its exit code.
+  // Ends the player (SIGTERM) and reads the rest of its transcript; returns its exit code (128 +
+  // SIGTERM when it shut down in order).
   int Stop() {
     ::kill(pid_, SIGTERM);
     ReadUntil("\x01never");
@@ -157,7 +158,7 @@ TEST_F(AuthoringLoopTest, SendWaitsUntilTheModuleHasStarted) {
   const int ping = player.Find(R"({"to":"shell","message":"{\"funName\":\"Ping\"}"})");
   ASSERT_GE(started, 0);
   EXPECT_GT(ping, started) << "the message reached the shell before the module had started";
-  EXPECT_EQ(player.Stop(), 0);
+  EXPECT_EQ(player.Stop(), 128 + SIGTERM);  // ended by the signal, in order
 }
 
 TEST_F(AuthoringLoopTest, WatchReplacesTheRunningModuleWithItsNewBuild) {
@@ -177,7 +178,7 @@ TEST_F(AuthoringLoopTest, WatchReplacesTheRunningModuleWithItsNewBuild) {
   // Edited, rebuilt and packed while the player runs.
   BuildAndPack("2", "2");
   ASSERT_TRUE(player.ReadUntil(Call("Tick", "2"))) << ::testing::PrintToString(player.lines());
-  EXPECT_EQ(player.Stop(), 0);
+  EXPECT_EQ(player.Stop(), 128 + SIGTERM);  // ended by the signal, in order
 
   const int destroyed = player.Find(Call("ModuleDestroyed", "1"));
   const int started = player.Find(Call("ModuleStarted", "2"));

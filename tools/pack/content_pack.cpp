@@ -79,6 +79,19 @@ std::string RawPublicHex(EVP_PKEY* key) {
   return Hex(pub, len);
 }
 
+// The version file with the symbols' digest on its "version" element (outside the signed claim:
+// symbols are never run, and a mismatch only leaves them out).
+std::string WithSymbols(const std::string& xml, const std::string& sha256, bool inRelease) {
+  pugi::xml_document doc;
+  doc.load_string(xml.c_str());
+  auto version = doc.child("methodversion").child("version");
+  version.append_attribute("symbolsSha256") = sha256.c_str();
+  if (inRelease) version.append_attribute("symbolsInRelease") = "true";
+  std::ostringstream text;
+  doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
+  return text.str();
+}
+
 }  // namespace
 
 std::string SignClaim(const ModuleClaim& claim, const fs::path& private_key) {
@@ -125,6 +138,7 @@ PackResult PackModule(const PackOptions& o) {
   RequireSegment("platform", o.platform);
   if (o.valid_seconds <= 0) throw std::invalid_argument("the signed metadata must stay valid for some time");
   const std::vector<uint8_t> module = ReadFile(o.module_file);
+  const std::vector<uint8_t> symbols = o.symbols_file.empty() ? std::vector<uint8_t>() : ReadFile(o.symbols_file);
 
   PackResult r;
   uint8_t digest[SHA256_DIGEST_LENGTH];
@@ -149,7 +163,15 @@ PackResult PackModule(const PackOptions& o) {
   r.module_file = o.out / module_layout::ServerModuleFile(o.name, o.client, o.platform, o.version);
   r.version_file = o.out / module_layout::ServerVersionFile(o.name, o.client, o.platform);
   WriteFile(r.module_file, module.data(), module.size());
-  const std::string xml = VersionFileText(claim);
+  std::string xml = VersionFileText(claim);
+  if (!o.symbols_file.empty()) {
+    SHA256(symbols.data(), symbols.size(), digest);
+    r.symbols_sha256 = Hex(digest, sizeof(digest));
+    r.symbols_file = r.module_file;
+    r.symbols_file += ".mdb";
+    WriteFile(r.symbols_file, symbols.data(), symbols.size());
+    xml = WithSymbols(xml, r.symbols_sha256, o.symbols_in_release);
+  }
   WriteFile(r.version_file, xml.data(), xml.size());
   return r;
 }

@@ -8,6 +8,10 @@
 // where the signature covers the module's claim (ModuleClaim::Canonical: name, client version,
 // version, SHA-256, size, issued, expires), so the signed file is bound to this module name,
 // client version and version, and goes stale at its expiry.
+// Debug symbols (the .mdb that `mcs -debug` writes beside the module), when given, are written
+// beside the module as "<name>.bytes.mdb", and the version element carries their own digest,
+// symbolsSha256="<hex>"; development builds of the shell fetch them, release builds only when
+// the element also says symbolsInRelease="true" (--symbols-in-release).
 //
 // Stateless functions, any thread. Failures throw std::runtime_error (unreadable module or key,
 // a key that is not Ed25519) or std::invalid_argument (a name, client, platform or version that
@@ -33,6 +37,8 @@ struct PackOptions {
   std::filesystem::path signing_key;   // PEM Ed25519 private key; empty: no signature
   int64_t issued = 0;                  // signing time, unix seconds; 0: now
   int64_t valid_seconds = 90 * 86400;  // the signed metadata expires this long after `issued`
+  std::filesystem::path symbols_file;  // the module's .mdb; empty: no symbols
+  bool symbols_in_release = false;     // ask release builds to fetch the symbols too
 };
 
 struct PackResult {
@@ -42,6 +48,8 @@ struct PackResult {
   std::string signature;  // Base64 signature of the claim; empty when not signed
   int64_t issued = 0;     // signed only
   int64_t expires = 0;    // signed only
+  std::filesystem::path symbols_file;  // empty when no symbols were packed
+  std::string symbols_sha256;          // lower-case hex of the symbol bytes, or ""
 };
 
 PackResult PackModule(const PackOptions& options);

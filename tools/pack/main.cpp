@@ -2,6 +2,7 @@
 //   hotshell-pack --module FILE --name NAME --client VER --version VER --out DIR
 //                 [--platform Android] [--sign-key KEY.pem [--valid-days N] [--issued UNIX-SECONDS]]
 //                 [--api ShellApi.dll]
+//                 [--symbols FILE.mdb [--symbols-in-release]]
 //   The module is checked first: it must be an assembly whose NAME.ClientApp derives from
 //   HotFixAbsClass and whose references into ShellApi.dll (the build tree's unless --api says
 //   otherwise) all resolve. A refused module is one line on stderr and exit code 1.
@@ -22,6 +23,7 @@ int Usage(const char* self) {
   std::fprintf(stderr,
                "usage: %s --module FILE --name NAME --client VER --version VER --out DIR [--platform P] "
                "[--sign-key KEY.pem [--valid-days N] [--issued UNIX-SECONDS]] [--api ShellApi.dll]\n"
+               "       [--symbols FILE.mdb [--symbols-in-release]]\n"
                "       %s --gen-key KEY.pem | --public-key KEY.pem\n",
                self, self);
   return 2;
@@ -30,9 +32,19 @@ int Usage(const char* self) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every option takes a value except the one flag.
   std::map<std::string, std::string> args;
-  for (int i = 1; i + 1 < argc; i += 2) args[argv[i]] = argv[i + 1];
-  if (argc % 2 == 0) return Usage(argv[0]);
+  bool symbolsInRelease = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (name == "--symbols-in-release") {
+      symbolsInRelease = true;
+    } else if (i + 1 < argc) {
+      args[name] = argv[++i];
+    } else {
+      return Usage(argv[0]);
+    }
+  }
   try {
     using namespace hotshell::tools;
     if (args.count("--gen-key")) {
@@ -54,6 +66,9 @@ int main(int argc, char** argv) {
     o.out = args["--out"];
     if (args.count("--platform")) o.platform = args["--platform"];
     if (args.count("--sign-key")) o.signing_key = args["--sign-key"];
+    if (args.count("--symbols")) o.symbols_file = args["--symbols"];
+    if (symbolsInRelease && o.symbols_file.empty()) return Usage(argv[0]);
+    o.symbols_in_release = symbolsInRelease;
     if (args.count("--valid-days")) o.valid_seconds = std::stoll(args["--valid-days"]) * 86400;
     if (args.count("--issued")) o.issued = std::stoll(args["--issued"]);
     const std::string api = args.count("--api") ? args["--api"] : std::string(hotshell::build::kBinaryDir) + "/managed/ShellApi.dll";
@@ -67,6 +82,7 @@ int main(int argc, char** argv) {
       std::printf("signed: issued=%lld expires=%lld\n", static_cast<long long>(r.issued),
                   static_cast<long long>(r.expires));
     }
+    if (!r.symbols_file.empty()) std::printf("%s sha256=%s\n", r.symbols_file.c_str(), r.symbols_sha256.c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pack: %s\n", e.what());
     return 1;

@@ -8,6 +8,7 @@
 #include "hotfix/bindings/http_request_bindings.h"
 #include "hotfix/script_value_marshal.h"
 #include "logging/log_utils.h"
+#include "platform/engine/engine.h"
 #include "platform/http/http_request.h"
 #include "platform/runtime/internal_call.h"
 #include "platform/runtime/marshal.h"
@@ -40,8 +41,8 @@ std::function<void(const A&...)> Callback(const std::shared_ptr<runtime::ScriptD
   return [script](const A&... args) {
     try {
       script.Call<void>(args...);
-    } catch (const std::exception& e) {
-      LogUtils::LogException(e);
+    } catch (...) {
+      engine::Engine::ReportFailure("download callback", std::current_exception());
     }
   };
 }

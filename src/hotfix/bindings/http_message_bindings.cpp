@@ -6,6 +6,7 @@
 #include "shell/method_manager.h"
 #include "logging/log_utils.h"
 #include "net/network_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/runtime/internal_call.h"
 #include "platform/runtime/marshal.h"
 #include "platform/runtime/script_delegate.h"
@@ -44,8 +45,8 @@ std::function<void(const A&...)> Callback(const std::shared_ptr<runtime::ScriptD
     if (onThrow == OnThrow::kPass) return script.Call<void>(args...);
     try {
       script.Call<void>(args...);
-    } catch (const std::exception& e) {
-      LogUtils::LogException(e);
+    } catch (...) {
+      engine::Engine::ReportFailure("HTTP callback", std::current_exception());
     }
   };
 }

@@ -75,7 +75,17 @@ bool MainThreadDispatcher::PostToCurrent(std::function<void()> action) {
   return true;
 }
 
+namespace {
+std::atomic<Engine::FailureReporter> g_failure_reporter{nullptr};
+}  // namespace
+
+void Engine::SetFailureReporter(FailureReporter reporter) { g_failure_reporter.store(reporter); }
+
 void Engine::ReportFailure(std::string_view where, std::exception_ptr error) {
+  if (FailureReporter reporter = g_failure_reporter.load()) {
+    reporter(where, error);
+    return;
+  }
   std::string text;
   try {
     if (error) std::rethrow_exception(error);

@@ -126,8 +126,14 @@ class Engine {
   StatusBar& statusBar() { return status_bar_; }
   MainThreadDispatcher& dispatcher() { return dispatcher_; }
 
-  // Reports a failure caught by the engine (a hook, a queued action) on the engine console.
+  // The one route of a failure that a boundary caught (an engine hook, a queued action, and every
+  // shell callback that runs script code): the installed reporter gets it, on the thread that
+  // caught it. Without one, the failure's text goes to the engine console at exception level.
   static void ReportFailure(std::string_view where, std::exception_ptr error);
+  // Installs the reporter (null: back to the engine console). Any thread; the shell installs its
+  // own once at start-up.
+  using FailureReporter = void (*)(std::string_view where, std::exception_ptr error);
+  static void SetFailureReporter(FailureReporter reporter);
 
  private:
   friend class SceneObject;

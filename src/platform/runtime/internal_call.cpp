@@ -2,6 +2,7 @@
 
 #include <set>
 #include <stdexcept>
+#include <string>
 
 #include <mono/metadata/exception.h>
 #include <mono/metadata/loader.h>
@@ -39,6 +40,22 @@ std::set<std::string>& Registered() {
 }
 
 }  // namespace
+
+std::string ScriptFacingKind(const std::exception& e) {
+  if (const auto* script = dynamic_cast<const ScriptException*>(&e)) return script->KindName();
+  ScriptErrorKind kind = ScriptErrorKind::kGeneric;
+  if (const auto* error = dynamic_cast<const ScriptError*>(&e)) {
+    kind = error->Kind();
+  } else if (dynamic_cast<const std::invalid_argument*>(&e) != nullptr) {
+    kind = ScriptErrorKind::kArgument;
+  }
+  return std::string("System.") + ManagedClassOf(kind);
+}
+
+std::string ScriptFacingText(const std::exception& e) {
+  if (dynamic_cast<const ScriptException*>(&e) != nullptr) return e.what();
+  return ScriptFacingKind(e) + ": " + e.what();
+}
 
 void RegisterInternalCalls(std::initializer_list<InternalCall> calls) {
   for (const InternalCall& c : calls) {

@@ -11,7 +11,9 @@
 // Thread: main thread. Cheap to copy.
 #pragma once
 
+#include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <type_traits>
 
 #include <mono/metadata/appdomain.h>
@@ -26,17 +28,27 @@ namespace hotshell::runtime {
 [[noreturn]] void ThrowScriptException(MonoObject* exception);
 
 // Counts nested calls into script code (a domain is not unloaded while its code may be on the
-// stack). Script code runs on the main thread only, so a plain counter serves.
+// stack), and numbers the outermost ones, so that a watchdog on another thread can tell that one
+// call has not returned for a while. Script code runs on the main thread only: only that thread
+// writes, with plain relaxed stores (no read-modify-write), so a call costs two stores more.
 class ScriptCallScope {
  public:
-  ScriptCallScope() { ++depth_; }
-  ~ScriptCallScope() { --depth_; }
-  static int Depth() { return depth_; }
+  ScriptCallScope() {
+    const int d = depth_.load(std::memory_order_relaxed);
+    if (d == 0) outermost_.store(outermost_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    depth_.store(d + 1, std::memory_order_release);
+  }
+  ~ScriptCallScope() { depth_.store(depth_.load(std::memory_order_relaxed) - 1, std::memory_order_release); }
+  static int Depth() { return depth_.load(std::memory_order_relaxed); }
+  // Any thread: the number of outermost calls begun so far, and whether one runs now.
+  static uint64_t OutermostCalls() { return outermost_.load(std::memory_order_relaxed); }
+  static bool InScriptCode() { return depth_.load(std::memory_order_acquire) > 0; }
   ScriptCallScope(const ScriptCallScope&) = delete;
   ScriptCallScope& operator=(const ScriptCallScope&) = delete;
 
  private:
-  static inline int depth_ = 0;
+  static inline std::atomic<int> depth_{0};
+  static inline std::atomic<uint64_t> outermost_{0};
 };
 
 // The main thread's current runtime domain. Every switch the shell makes goes through

@@ -1,6 +1,8 @@
 #include "platform/runtime/script_domain.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
@@ -64,6 +66,40 @@ bool DerivesFrom(MonoClass* klass, std::string_view pattern) {
 }
 
 std::atomic<int> g_image_counter{0};
+
+// Why the runtime made no object of klass (its layout or a type it needs failed to load): the
+// same creation through the framework raises the managed exception that names the cause.
+std::string WhyNoInstance(MonoDomain* domain, MonoClass* klass) {
+  MonoClass* activator = mono_class_from_name(mono_get_corlib(), "System", "Activator");
+  MonoMethod* create = nullptr;
+  void* iter = nullptr;
+  while (activator != nullptr && create == nullptr) {
+    MonoMethod* m = mono_class_get_methods(activator, &iter);
+    if (m == nullptr) break;
+    MonoMethodSignature* sig = mono_method_signature(m);
+    void* params = nullptr;
+    if (std::string_view(mono_method_get_name(m)) == "CreateInstance" && mono_signature_get_param_count(sig) == 1) {
+      char* name = mono_type_get_name(mono_signature_get_params(sig, &params));
+      if (name != nullptr && std::string_view(name) == "System.Type") create = m;
+      mono_free(name);
+    }
+  }
+  if (create == nullptr) return "the runtime gives no reason";
+  void* args[] = {mono_type_get_object(domain, mono_class_get_type(klass))};
+  MonoObject* exc = nullptr;
+  ScriptCallScope call;
+  mono_runtime_invoke(create, nullptr, args, &exc);
+  if (exc == nullptr) return "the runtime gives no reason";
+  std::string text;
+  try {
+    text = TextOf(exc);
+  } catch (...) {
+    return TypeOf(exc).FullName();
+  }
+  // The exception's class and message (and inner ones), without the stack of the probe.
+  if (size_t stack = text.find("\n  at "); stack != std::string::npos) text.resize(stack);
+  return text;
+}
 
 }  // namespace
 
@@ -155,7 +191,8 @@ void ScriptDomain::ReleaseRetired() {
 
 int ScriptDomain::LiveCount() { return static_cast<int>(LiveDomains().size()); }
 
-MonoAssembly* ScriptDomain::LoadAssembly(std::span<const uint8_t> image, std::string_view name, AssemblyRole role) {
+MonoAssembly* ScriptDomain::LoadAssembly(std::span<const uint8_t> image, std::string_view name, AssemblyRole role,
+                                         std::span<const uint8_t> symbols) {
   HOTSHELL_ASSERT_RUNTIME_THREAD();
   if (image.empty()) throw ScriptError(ScriptErrorKind::kBadImage, "empty assembly image: " + std::string(name));
   DomainScope scope(domain_);
@@ -168,6 +205,16 @@ MonoAssembly* ScriptDomain::LoadAssembly(std::span<const uint8_t> image, std::st
   if (img == nullptr || status != MONO_IMAGE_OK) {
     throw ScriptError(ScriptErrorKind::kBadImage,
                       "not a valid assembly image: " + std::string(name) + " (" + mono_image_strerror(status) + ")");
+  }
+  // Symbols count only between opening the image and loading the assembly (later they are
+  // silently ignored). The runtime keeps a reference to the bytes it is given: they get a copy
+  // that lives for the process, like the runtime's own symbol tables.
+  if (!symbols.empty()) {
+    auto* copy = static_cast<uint8_t*>(std::malloc(symbols.size()));
+    if (copy != nullptr) {
+      std::memcpy(copy, symbols.data(), symbols.size());
+      mono_debug_open_image_from_memory(img, copy, static_cast<int>(symbols.size()));
+    }
   }
   MonoAssembly* assembly = mono_assembly_load_from_full(img, unique.c_str(), &status, 0);
   mono_image_close(img);
@@ -238,7 +285,10 @@ ScriptObject ScriptDomain::New(std::string_view full_name) {
   }
   DomainScope scope(domain_);
   MonoObject* raw = mono_object_new(domain_, type.Raw());
-  if (raw == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "could not create " + std::string(full_name));
+  if (raw == nullptr) {
+    throw ScriptError(ScriptErrorKind::kGeneric,
+                      "could not create " + std::string(full_name) + ": " + WhyNoInstance(domain_, type.Raw()));
+  }
   ScriptObject obj(raw);
   if (!type.IsValueType()) {
     MonoMethod* ctor = nullptr;

@@ -1,8 +1,10 @@
 // ScriptDomain: one child application domain of the script runtime, holding a script module.
 //
 // What it offers (the whole set of operations the shell needs of the script runtime):
-//   - LoadAssembly(bytes): load an assembly image from memory (no symbols). Every load gets a
-//     unique image name, so new bytes are never answered with a cached old image.
+//   - LoadAssembly(bytes, symbols): load an assembly image from memory, with its debug symbols
+//     (an .mdb written by `mcs -debug`) when given, so that script stacks show file:line and
+//     the debugger can set breakpoints by line. Every load gets a unique image name, so new
+//     bytes are never answered with a cached old image.
 //   - Types(), FindType(full name): the map of loaded types by full name (ScriptType::FullName()).
 //   - New(full name): create an object with its parameterless constructor.
 //   - Instantiate<T>(full name): create it and return its shell-side object as T, through the
@@ -82,9 +84,12 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
   const std::string& Name() const { return name_; }
 
   // Loads an image from bytes. name is the assembly's file name ("mira_trail.dll"); a unique
-  // suffix is added for the runtime's image cache. Throws ScriptError(kBadImage) for empty or
-  // invalid bytes.
-  MonoAssembly* LoadAssembly(std::span<const uint8_t> image, std::string_view name, AssemblyRole role);
+  // suffix is added for the runtime's image cache. symbols (may be empty): the image's .mdb
+  // bytes; the runtime copies them; symbols that do not match the image are ignored by the
+  // runtime (no lines shown), never an error. Throws ScriptError(kBadImage) for empty or invalid
+  // bytes.
+  MonoAssembly* LoadAssembly(std::span<const uint8_t> image, std::string_view name, AssemblyRole role,
+                             std::span<const uint8_t> symbols = {});
   // Loads the file at path (role kApi by default); throws ScriptError when unreadable or invalid.
   MonoAssembly* LoadAssemblyFile(const std::string& path, AssemblyRole role = AssemblyRole::kApi);
 

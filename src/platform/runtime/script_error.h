@@ -59,4 +59,13 @@ class ScriptException : public std::runtime_error {
   std::shared_ptr<const ScriptObject> object_;
 };
 
+// The text of a caught failure as module authors see it: a ScriptException's full managed text
+// (class, message, script stack); otherwise "<managed class>: <message>" with the class that
+// script code would catch for it (System.InvalidOperationException for a ScriptError of that kind,
+// System.ArgumentException for std::invalid_argument, System.Exception for any other failure), so
+// that no shell-internal type name shows.
+std::string ScriptFacingText(const std::exception& e);
+// The managed class name alone ("System.ArgumentException"), as above.
+std::string ScriptFacingKind(const std::exception& e);
+
 }  // namespace hotshell::runtime

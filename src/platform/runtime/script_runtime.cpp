@@ -56,7 +56,14 @@ ScriptRuntime::ScriptRuntime(const RuntimeOptions& options) : options_(options) 
     if (options_.interpreter_lib_dir.empty()) {
       throw ScriptError(ScriptErrorKind::kInvalidOperation, "interpreter mode needs the interpreter corlib directory");
     }
+    // The runtime's own profile, before the private directory replaces its root.
+    const char* root = mono_assembly_getrootdir();
+    const std::string installed = std::string(root != nullptr && *root != '\0' ? root : "/usr/lib") + "/mono/4.5";
     mono_set_dirs(options_.interpreter_lib_dir.c_str(), nullptr);
+    // The framework assemblies beside the private corlib (System, System.Core ...) are strong-named
+    // and looked up in a GAC that the private directory lacks: name the private profile first (so
+    // its corlib wins) and the installed one after it.
+    mono_set_assemblies_path((options_.interpreter_lib_dir + "/mono/4.5:" + installed).c_str());
     mono_jit_set_aot_mode(MONO_AOT_MODE_INTERP);
   } else {
     mono_set_dirs(nullptr, nullptr);
@@ -69,14 +76,17 @@ ScriptRuntime::ScriptRuntime(const RuntimeOptions& options) : options_(options) 
                         std::to_string(*options_.debugger_port) + ",server=y,suspend=n";
     char* argv[] = {agent.data()};
     mono_jit_parse_options(1, argv);
-    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
   }
+  // Symbol support is always on: a module loaded with its symbols shows file:line in its stacks.
+  // It must come before the JIT starts, and costs nothing measurable while no symbols are loaded.
+  mono_debug_init(MONO_DEBUG_FORMAT_MONO);
 
   root_ = mono_jit_init_version("hotshell", "v4.0.30319");
   if (root_ == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "script runtime failed to start");
   SetCurrentDomain(root_);
   g_runtime_thread = std::this_thread::get_id();
 }
+
 
 bool OnRuntimeThread() { return g_runtime == nullptr || std::this_thread::get_id() == g_runtime_thread; }
 

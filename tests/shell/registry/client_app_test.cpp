@@ -86,7 +86,7 @@ TEST_F(ClientAppTest, FailingUpdateIsReportedAndSkipsTimersForThatFrame) {
   Frame();
   ASSERT_EQ(host_->Calls().size(), 1u);
   EXPECT_EQ(host_->Calls()[0], "unity://method/OnUnityError?methodName==" + ModuleName() +
-                                   "&&error==std::runtime_error: Update failed");
+                                   "&&error==System.Exception: Update failed");
   EXPECT_FALSE(TimersDriven());
   EXPECT_EQ(calls_.back(), "LateUpdate") << "LateUpdate has its own guard";
   failing_.clear();
@@ -106,7 +106,7 @@ TEST_F(ClientAppTest, CreationYieldingNothingIsSilentAndFailingCreationIsReporte
   });
   engine_.CreateObject("b")->AddComponent<ClientApp>();
   ASSERT_EQ(host_->Calls().size(), 1u);
-  EXPECT_NE(host_->Calls()[0].find("&&error==std::invalid_argument: no class"), std::string::npos);
+  EXPECT_NE(host_->Calls()[0].find("&&error==System.ArgumentException: no class"), std::string::npos);
 
   InstallScriptDouble();
   failing_ = {"Awake"};

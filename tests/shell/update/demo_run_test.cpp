@@ -5,34 +5,24 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "support/command_run.h"
 #include "support/files.h"
+
 namespace hotshell {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CommandRun;
+using testing::RunCommand;
 
-struct PlayerRun {
-  int code = -1;
-  std::string output;
-};
+using PlayerRun = CommandRun;
 
 PlayerRun RunPlayer(const std::string& args) {
   // timeout bounds the run; the demo ends itself after about 8 seconds.
-  const std::string command = std::string("timeout 60 ") + HOTSHELL_PLAYER_BINARY + " " + args + " 2>&1";
-  PlayerRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
-  const int status = ::pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return RunCommand(std::string("timeout 60 ") + HOTSHELL_PLAYER_BINARY + " " + args + " 2>&1");
 }
 
 bool Has(const PlayerRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }

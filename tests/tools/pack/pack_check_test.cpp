@@ -2,18 +2,19 @@
 // device at load: files that are no assembly, modules without a root class deriving from
 // HotFixAbsClass, and modules built against an API that the given ShellApi.dll does not have.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "support/command_run.h"
 
 namespace hotshell {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CommandRun;
+using testing::RunCommand;
 
 struct PackRun {
   int code = -1;
@@ -24,15 +25,8 @@ PackRun Pack(const fs::path& module, const fs::path& out) {
   const std::string command = std::string("timeout 60 ") + HOTSHELL_PACK_BINARY + " --module " + module.string() +
                               " --name m --client 1.0 --version 3 --out " + out.string() + " --api " +
                               HOTSHELL_SHELL_API_DLL + " 2>&1 >/dev/null";
-  PackRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.err.append(buf.data(), n);
-  const int status = ::pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  const CommandRun run = RunCommand(command);
+  return {run.code, run.output};
 }
 
 TEST(PackCheckTest, RefusesWhatCannotRunAndPacksTheRest) {

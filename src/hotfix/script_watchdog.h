@@ -1,0 +1,52 @@
+// ScriptWatchdog: a thread that watches the script code running on the main thread, so that a
+// module stuck in a loop is visible and cannot make the player unkillable.
+//
+//   - A call into script code that has not returned after `bound` seconds is logged once, as an
+//     error record "Script code has run for <S> s without returning (watchdog bound <B> s)".
+//     The call goes on; nothing else changes.
+//   - RequestStop(signal) (async-signal-safe: the player's SIGINT / SIGTERM handler calls it next
+//     to the engine's quit request) starts the stop. A frame that ends shuts the player down in
+//     order. If the process is still alive kExitAfter after the request (script code that does
+//     not return, a hook that blocks), the watchdog logs why, flushes the pending log records
+//     (every record is on disk once written) and ends the process itself with 128 + signal.
+//     Script code spinning on the main thread is not interrupted: the runtime's thread abort did
+//     not reach a JIT-compiled loop here.
+//
+// One per run; the player owns it from Setup to the end of Cleanup. Thread: its own thread; the
+// constructor and destructor on the main thread. Costs the main thread nothing but the two
+// stores per outermost script call that ScriptCallScope makes anyway.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace hotshell {
+
+class ScriptWatchdog {
+ public:
+  static constexpr double kDefaultBoundSeconds = 5.0;
+  static constexpr double kExitAfterSeconds = 1.8;
+
+  explicit ScriptWatchdog(double boundSeconds = kDefaultBoundSeconds);
+  ~ScriptWatchdog();
+  ScriptWatchdog(const ScriptWatchdog&) = delete;
+  ScriptWatchdog& operator=(const ScriptWatchdog&) = delete;
+
+  // Async-signal-safe. The first signal counts; later ones change nothing.
+  static void RequestStop(int signal) noexcept;
+  // The signal that requested the stop, or 0.
+  static int StopSignal() noexcept;
+
+ private:
+  void Watch();
+
+  const double bound_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace hotshell
