@@ -255,6 +255,9 @@ std::string MainJob::Summary(const host::DesktopHost* host) const {
   } else {
     out << "to Start:   (not reached)\n";
   }
+  if (outcome_ && !outcome_->form.empty()) {
+    out << "download:   " << outcome_->form << ", " << outcome_->downloadedBytes << " bytes\n";
+  }
   int failures = 0;
   std::string sent = "?", received = "?";
   if (host) {

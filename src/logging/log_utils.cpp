@@ -17,6 +17,7 @@
 #include "util/exception_text.h"
 #include "util/path_utils.h"
 #include "util/string_utils.h"
+#include "util/unique_fd.h"
 
 namespace hotshell {
 
@@ -88,22 +89,17 @@ int OpenForAppend(const std::string& path) {
 class AppendFile {
  public:
   explicit AppendFile(const std::string& path) : path_(path), fd_(OpenForAppend(path)) {}
-  ~AppendFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  AppendFile(const AppendFile&) = delete;
-  AppendFile& operator=(const AppendFile&) = delete;
 
   void Reopen() {
     Close();
-    fd_ = OpenForAppend(path_);
+    fd_.Reset(OpenForAppend(path_));
   }
   // Writes all of `content` in one append and returns the file's length right after it.
   long long Append(std::string_view content) {
     const char* p = content.data();
     size_t left = content.size();
     while (left > 0) {
-      ssize_t n = ::write(fd_, p, left);
+      ssize_t n = ::write(fd_.get(), p, left);
       if (n < 0) {
         if (errno == EINTR) continue;
         throw Errno("cannot append to", path_);
@@ -112,18 +108,19 @@ class AppendFile {
       left -= static_cast<size_t>(n);
     }
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) throw Errno("cannot read the length of", path_);
+    if (::fstat(fd_.get(), &st) != 0) throw Errno("cannot read the length of", path_);
     return static_cast<long long>(st.st_size);
   }
   void Close() {
-    int fd = fd_;
-    fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0) throw Errno("cannot close", path_);
+    if (const int error = fd_.Close()) {
+      errno = error;
+      throw Errno("cannot close", path_);
+    }
   }
 
  private:
   const std::string& path_;
-  int fd_;
+  UniqueFd fd_;
 };
 
 // Renames `source` to `dest` without ever replacing an existing `dest` (an earlier process's

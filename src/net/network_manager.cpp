@@ -8,6 +8,7 @@
 #include "net/script_json_reader.h"
 #include "platform/engine/engine.h"
 #include "platform/http/http_client.h"
+#include "platform/engine/main_thread.h"
 #include "platform/runtime/marshal.h"
 #include "util/path_utils.h"
 
@@ -39,6 +40,7 @@ bool Completed(const http::HttpRequest& request, const http::HttpResponse* respo
 }  // namespace
 
 void NetWorkManager::Init(std::shared_ptr<runtime::ScriptDomain> domain, const std::string& methodName) {
+  engine::MainThread::Check("NetWorkManager::Init");
   if (!domain) {
     LogUtils::LogError("Init MessageFactory Error! appDomain is null!");
     return;
@@ -69,6 +71,7 @@ void NetWorkManager::Init(std::shared_ptr<runtime::ScriptDomain> domain, const s
 }
 
 void NetWorkManager::Clear() {
+  engine::MainThread::Check("NetWorkManager::Clear");
   mFactoryDic.clear();
   mHandlesDic.clear();
   domain_.reset();
@@ -103,6 +106,7 @@ std::shared_ptr<http::HttpRequest> NetWorkManager::NewRequest(http::HttpMethod m
 
 void NetWorkManager::SendMessage(http::HttpMethod method, const std::string& url, const Params* param,
                                  TextCallback callback, FailedCallback failedaction) {
+  engine::MainThread::Check("NetWorkManager::SendMessage");
   auto request = NewRequest(method, url);
   if (param) {
     for (const auto& [k, v] : *param) request->AddField(k, v);
@@ -120,6 +124,7 @@ void NetWorkManager::SendMessage(http::HttpMethod method, const std::string& url
 
 void NetWorkManager::SendMessage(const std::shared_ptr<NetMessagePak>& msg, http::HttpMethod method, bool isSync,
                                  ResultCallback callBack, FailedCallback FailedBack) {
+  engine::MainThread::Check("NetWorkManager::SendMessage");
   if (!msg || msg->Url().empty() || msg->Host().empty()) {
     LogUtils::LogError("SendMessage Error!");
     return;

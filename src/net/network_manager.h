@@ -10,7 +10,8 @@
 //
 // Owner: MethodManager, for the life of the process; Init after a module is loaded, Clear when
 // it is unloaded. Holds the domain it was initialised with until the next Init or Clear.
-// Thread: main thread; callbacks run from the HTTP client's poll. No locking.
+// Thread: main thread (debug builds check it at Init, Clear and SendMessage); callbacks run from
+// the HTTP client's poll. No locking.
 // Failures: logged through LogUtils; a failure while decoding or handling a typed answer is
 // also reported through the error report (its owner, MethodManager, sends it to the host as
 // "OnUnityError"). A request that cannot complete, and a typed answer that does not decode into

@@ -27,10 +27,12 @@
 #include "logging/log_utils.h"
 #include "net/frame_format.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/main_thread.h"
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/tween/tween.h"
 #include "timers/timer_manager.h"
 #include "util/instance_slot.h"
+#include "util/unique_fd.h"
 
 namespace hotshell {
 
@@ -120,7 +122,6 @@ struct SocketClient::Connection {
         receiveLimit(client.mReceiveQueueLimit),
         sendLimit(client.mSendQueueLimit),
         wouldBlock(client.mSendWouldBlock) {}
-  ~Connection() { ::close(fd); }
 
   void MarkLost() {
     socketConnected = false;
@@ -146,6 +147,7 @@ struct SocketClient::Connection {
   void Send(std::vector<uint8_t> frame);
 
   const int fd;
+  const UniqueFd fdOwner{fd};  // closes the socket when the connection goes
   const int32_t maxBodyLength;
   const size_t receiveLimit;
   const size_t sendLimit;
@@ -184,15 +186,13 @@ struct SocketClient::Connection {
 // a reconnect. Shared by both; the thread touches nothing else.
 struct SocketClient::Attempt {
   Attempt(std::string url, int port) : url(std::move(url)), port(port) {}
-  ~Attempt() {
-    if (fd >= 0) ::close(fd);
-    if (cancelFd >= 0) ::close(cancelFd);
-  }
   const std::string url;
   const int port;
   const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  const UniqueFd cancelFdOwner{cancelFd};
   std::atomic<bool> cancelled{false};
   int fd = -1;
+  UniqueFd fdOwner;  // holds `fd` until the connection takes it
   Outcome outcome = Outcome::kNoAddress;
   std::string error;
   std::promise<void> finished;
@@ -253,6 +253,7 @@ void SocketClient::ClearQueues() {
 
 bool SocketClient::Connect(const std::string& url, int port, Action successAction, Action failedAction,
                            DispatcherAction dispatcher) {
+  engine::MainThread::Check("SocketClient::Connect");
   // Threads of an earlier connection end before the queues and the socket are replaced; a
   // reconnect sequence under way ends, and a loss of this connection starts a fresh one.
   CancelReconnect();
@@ -277,6 +278,7 @@ void SocketClient::RunAttempt(Attempt& a) {
     return;
   }
   a.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  a.fdOwner.Reset(a.fd);
   if (a.fd < 0) {
     a.error = std::string("SocketClient: socket() failed: ") + std::strerror(errno);
     return;
@@ -327,6 +329,7 @@ bool SocketClient::FinishAttempt(Attempt& a) {
       return false;
     case Outcome::kConnected: break;
   }
+  a.fdOwner.Release();
   const int fd = std::exchange(a.fd, -1);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) & ~O_NONBLOCK);
   // Frames are small and each is written whole: send them at once, without coalescing delay.
@@ -359,6 +362,7 @@ bool SocketClient::FinishAttempt(Attempt& a) {
 }
 
 void SocketClient::SendMessage(const TcpMessage& c2s) {
+  engine::MainThread::Check("SocketClient::SendMessage");
   std::vector<uint8_t> frame = BuildPackage(c2s);
   // Without a connection the frame would be emptied by the next Connect anyway.
   if (mConn && !mConn->closed) mConn->Send(std::move(frame));
@@ -561,6 +565,7 @@ void SocketClient::Connection::ReceiveThread() {
 }
 
 void SocketClient::Update() {
+  engine::MainThread::Check("SocketClient::Update");
   std::shared_ptr<Connection> conn = mConn;
   if (conn && mConnected == 1 && conn->pendingCount.load(std::memory_order_acquire) > 0) {
     // The queue is taken whole; the callbacks then run without the lock, so a handler that
@@ -746,6 +751,7 @@ void SocketClient::JoinRetired(Wait wait) {
 }
 
 void SocketClient::Close() {
+  engine::MainThread::Check("SocketClient::Close");
   CancelReconnect();
   CloseConnection();
   JoinRetired(Wait::kBounded);
@@ -754,6 +760,7 @@ void SocketClient::Close() {
 }
 
 void SocketClient::Destroy() {
+  engine::MainThread::Check("SocketClient::Destroy");
   Close();
   ClearQueues();
 }

@@ -25,7 +25,8 @@
 //
 // Owner: SingleManager, for the life of the process; reached through Singleton(). Tests may make
 // their own instances.
-// Thread: every public member runs on the main thread. Each connection has a send thread and a
+// Thread: every public member runs on the main thread (debug builds check it at Connect,
+// SendMessage, Update, Close and Destroy). Each connection has a send thread and a
 // receive thread that work on that connection's socket and locked queues only: no thread of an
 // old connection touches a later one, even one that outlived its stop bound in Close. SendMessage
 // writes a frame itself (non-blocking) when the send thread has nothing queued, and queues it

@@ -13,12 +13,14 @@
 #include <system_error>
 
 #include "logging/log_utils.h"
+#include "platform/engine/main_thread.h"
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/http/http_client.h"
 #include "shell/update_path_segment.h"
 #include "util/file_utils.h"
 #include "util/path_utils.h"
 #include "util/string_utils.h"
+#include "util/unique_fd.h"
 #include "util/write_fault.h"
 
 namespace hotshell {
@@ -56,19 +58,14 @@ namespace {
 class Fd {
  public:
   Fd(const std::string& path, int flags) : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0644)), path_(path) {
-    if (fd_ < 0) ThrowErrno("cannot open", path);
+    if (!fd_.valid()) ThrowErrno("cannot open", path);
   }
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
+  int get() const { return fd_.get(); }
   void WriteAll(const void* data, size_t n) {
     WriteFaults::Check(WriteStep::kWrite, path_);
     const auto* p = static_cast<const uint8_t*>(data);
     while (n > 0) {
-      ssize_t w = ::write(fd_, p, n);
+      ssize_t w = ::write(fd_.get(), p, n);
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) ThrowErrno("cannot write", path_);
       p += w;
@@ -77,19 +74,18 @@ class Fd {
   }
   uint64_t Size() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) ThrowErrno("cannot stat", path_);
+    if (::fstat(fd_.get(), &st) != 0) ThrowErrno("cannot stat", path_);
     return static_cast<uint64_t>(st.st_size);
   }
   void Close() {
-    if (::close(fd_) != 0) {
-      fd_ = -1;
+    if (const int error = fd_.Close()) {
+      errno = error;
       ThrowErrno("cannot close", path_);
     }
-    fd_ = -1;
   }
 
  private:
-  int fd_;
+  UniqueFd fd_;
   std::string path_;
 };
 
@@ -221,6 +217,7 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
                                                            OnFiled onFiled, OnDownloadProgress onDownloadProgress,
                                                            const std::string& fileMD5, bool bResume,
                                                            const Limits& limits) {
+  engine::MainThread::Check("DownLoadManager::HttpDownLoad");
   const std::string name = PathUtils::GetFileNameFormURL(url, true);
   if (!IsSafePathSegment(name)) {
     throw std::invalid_argument("HttpDownLoad: the URL does not end in a file name: " + url);
@@ -425,6 +422,7 @@ void DownLoadManager::OnProgress(const Job& job, const HttpRequest& request, int
 }
 
 bool DownLoadManager::AbortDownLoad(const std::string& url) {
+  engine::MainThread::Check("DownLoadManager::AbortDownLoad");
   auto it = mDownLoading.find(url);
   if (it == mDownLoading.end()) return false;
   it->second->Abort();

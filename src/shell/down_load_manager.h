@@ -2,7 +2,8 @@
 //
 // Contract
 // - Owner: SingleManager, for the life of the process; reached through Singleton().
-// - Thread: main thread only (the thread that polls the HttpClient). Not thread-safe.
+// - Thread: main thread only (the thread that polls the HttpClient; debug builds check it at
+//   HttpDownLoad and AbortDownLoad). Not thread-safe.
 // - HttpDownLoad(url, ...) downloads one file into memory, streaming the body in fragments of
 //   65536 bytes through the temporary file CombinePath(TempPath, <last URL segment>). A resumable
 //   download keeps the temporary file plus "<tmp>DownloadedLen" (decimal length, no line end) and

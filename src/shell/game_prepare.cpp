@@ -27,6 +27,7 @@
 #include "shell/update_path_segment.h"
 #include "util/file_utils.h"
 #include "util/global.h"
+#include "util/module_codec.h"
 #include "util/module_layout.h"
 #include "util/path_utils.h"
 #include "util/string_utils.h"
@@ -48,6 +49,26 @@ std::optional<XmlElement> VersionElement(const std::optional<XmlElement>& root) 
 std::span<const std::uint8_t> AsBytes(const std::vector<std::uint8_t>& bytes) { return std::span(bytes); }
 
 std::string Text(const std::optional<std::string>& s) { return s.value_or(std::string()); }
+
+bool IsSha256Hex(const std::string& s) {
+  return s.size() == 64 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c); });
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+// A positive decimal size attribute; nothing otherwise.
+std::optional<int64_t> SizeAttribute(const std::optional<std::string>& text) {
+  if (!text || text->empty() || text->size() > 18 ||
+      !std::all_of(text->begin(), text->end(), [](unsigned char c) { return std::isdigit(c); })) {
+    return std::nullopt;
+  }
+  const int64_t size = std::stoll(*text);
+  if (size <= 0) return std::nullopt;
+  return size;
+}
 
 }  // namespace
 
@@ -106,6 +127,8 @@ void GamePrepare::ClientCallBack(const std::string& param) {
   mIsUpdateing = true;
   source_ = UpdateOutcome::Source::kStored;
   fallbackReason_.clear();
+  form_.clear();
+  downloadedBytes_ = 0;
   // The module name is the text of "methodName": a string as it is, a number or boolean in
   // its JSON form (5 gives "5"); null, an object or an array names no module.
   const auto name = message.find("methodName");
@@ -148,7 +171,7 @@ std::string GamePrepare::LocalModuleFile(const std::string& version) const {
 
 void GamePrepare::Download(const std::string& url, std::function<void(const std::string&, const Bytes&)> onComplete,
                            std::function<void(const std::string&)> onFailed, bool reportProgress,
-                           const DownLoadManager::Limits& limits) {
+                           const DownLoadManager::Limits& limits, const std::string& resumeDigest) {
   // The downloader names its temporary file after the URL's last segment.
   if (!IsSafePathSegment(PathUtils::GetFileNameFormURL(url, true))) {
     throw std::invalid_argument("download URL does not end in a plain file name: " + url);
@@ -168,7 +191,7 @@ void GamePrepare::Download(const std::string& url, std::function<void(const std:
       [alive, onFailed = std::move(onFailed)](const std::string& u) {
         if (alive.lock()) onFailed(u);
       },
-      std::move(progress), "", false, limits);
+      std::move(progress), resumeDigest, !resumeDigest.empty(), limits);
 }
 
 void GamePrepare::UpdateMethod() {
@@ -200,6 +223,7 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
   std::string server;
   ModuleClaim claim;
   std::string moduleUrl;
+  std::shared_ptr<ModuleFetch> fetch;
   try {
     const auto root = FileUtils::ReadXMLFile(std::span<const std::uint8_t>(versionBytes));
     if (!root) {
@@ -254,24 +278,124 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
     moduleUrl = PathUtils::CombinePath(
         {baseUrl_, module_layout::ServerModuleFile(mStrMethodName, client, Tools::GetPlatformDefines(), server)});
     moduleUrl_ = moduleUrl;
+    fetch = std::make_shared<ModuleFetch>();
+    fetch->claim = claim;
+    fetch->versionBytes = versionBytes;
+    fetch->forms = ModuleForms(*version, moduleUrl, client, fetch->reference);
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     OnUpdateFailed(UpdateFaildType::versionfile_error, url);
     return;
   }
+  FetchForm(std::move(fetch), 0);
+}
+
+std::string GamePrepare::Form::Describe() const {
+  switch (kind) {
+    case Kind::kPatch: return "patch from " + from;
+    case Kind::kCompressed: return "compressed";
+    case Kind::kPlain: return "full";
+  }
+  return "";
+}
+
+std::vector<GamePrepare::Form> GamePrepare::ModuleForms(const XmlElement& version, const std::string& moduleUrl,
+                                                        const std::string& client,
+                                                        std::unique_ptr<MemoryStream>& reference) const {
+  std::vector<Form> forms;
+  const std::string platform = Tools::GetPlatformDefines();
+  const std::string server = Text(version.Attribute("methodVersion"));
+  std::optional<Form> patch, compressed;
+  for (const XmlElement& child : version.Children().value_or(std::vector<XmlElement>{})) {
+    const std::string sha256 = Lower(Text(child.Attribute("sha256")));
+    const auto size = SizeAttribute(child.Attribute("size"));
+    // An entry this shell cannot check is passed over: the next form serves.
+    if (!IsSha256Hex(sha256) || !size || *size > moduleLimits_.maxBytes) continue;
+    if (child.Tag() == "compressed" && !compressed) {
+      compressed = Form{Form::Kind::kCompressed,
+                        PathUtils::CombinePath(
+                            {baseUrl_, module_layout::ServerCompressedFile(mStrMethodName, client, platform, server)}),
+                        "", sha256, *size};
+    } else if (child.Tag() == "patch" && !patch) {
+      const std::string from = Text(child.Attribute("from"));
+      if (!IsSafeUrlSegment(from) || from == server) continue;
+      StoredCheck stored = CheckStoredModule(from);
+      if (stored.state != StoredState::kGood) continue;
+      reference = std::move(stored.module);
+      patch = Form{Form::Kind::kPatch,
+                   PathUtils::CombinePath(
+                       {baseUrl_, module_layout::ServerPatchFile(mStrMethodName, client, platform, server, from)}),
+                   from, sha256, *size};
+    }
+  }
+  if (patch) forms.push_back(*patch);
+  if (compressed) forms.push_back(*compressed);
+  forms.push_back(Form{Form::Kind::kPlain, moduleUrl, "", "", 0});
+  return forms;
+}
+
+void GamePrepare::FetchForm(std::shared_ptr<ModuleFetch> fetch, size_t index) {
+  const Form& form = fetch->forms[index];
+  const bool last = index + 1 == fetch->forms.size();
   DownLoadManager::Limits limits = moduleLimits_;
-  if (claim.size && (limits.maxBytes == 0 || *claim.size < limits.maxBytes)) limits.maxBytes = *claim.size;
+  const std::optional<int64_t> bound = form.kind == Form::Kind::kPlain ? fetch->claim.size : std::optional(form.size);
+  if (bound && (limits.maxBytes == 0 || *bound < limits.maxBytes)) limits.maxBytes = *bound;
+  auto onFailed = [this, fetch, index, last](const std::string& u) {
+    if (last) {
+      OnUpdateFailed(UpdateFaildType::methodfile_error, u);
+      return;
+    }
+    LogUtils::LogWarning("module download as " + fetch->forms[index].Describe() + " failed (" + u +
+                         "); trying the next form");
+    FetchForm(fetch, index + 1);
+  };
   try {
     Download(
-        moduleUrl,
-        [this, claim, versionBytes](const std::string& u, const Bytes& module) {
-          OnModule(u, claim, versionBytes, module);
-        },
-        [this](const std::string& u) { OnUpdateFailed(UpdateFaildType::methodfile_error, u); }, true, limits);
+        form.url,
+        [this, fetch, index](const std::string& u, const Bytes& bytes) { OnFormBytes(fetch, index, u, bytes); },
+        onFailed, true, limits, form.kind == Form::Kind::kPlain ? std::string() : form.sha256);
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
-    OnUpdateFailed(UpdateFaildType::methodfile_error, moduleUrl);
+    onFailed(form.url);
   }
+}
+
+void GamePrepare::OnFormBytes(const std::shared_ptr<ModuleFetch>& fetch, size_t index, const std::string& url,
+                              const Bytes& bytes) {
+  const Form& form = fetch->forms[index];
+  if (form.kind == Form::Kind::kPlain) {
+    form_ = form.Describe();
+    downloadedBytes_ = static_cast<int64_t>(bytes.size());
+    OnModule(url, fetch->claim, fetch->versionBytes, bytes);
+    return;
+  }
+  std::string why;
+  std::optional<Bytes> module;
+  if (static_cast<int64_t>(bytes.size()) != form.size) {
+    why = "size " + std::to_string(bytes.size()) + " instead of " + std::to_string(form.size);
+  } else if (UpdateModuleVerifier::Sha256Hex(AsBytes(bytes)) != form.sha256) {
+    why = "its SHA-256 is not the listed one";
+  } else {
+    const uint64_t maxBytes = static_cast<uint64_t>(fetch->claim.size.value_or(moduleLimits_.maxBytes));
+    module = form.kind == Form::Kind::kPatch
+                 ? module_codec::ApplyPatch(AsBytes(fetch->reference->bytes()), AsBytes(bytes), maxBytes, why)
+                 : module_codec::Decompress(AsBytes(bytes), maxBytes, why);
+    if (module) {
+      if (auto problem = UpdateModuleVerifier::CheckModule(AsBytes(*module), fetch->claim)) {
+        why = "the module it makes does not match: " + *problem;
+        module.reset();
+      }
+    }
+  }
+  if (!module) {
+    LogUtils::LogWarning("module as " + form.Describe() + " rejected: " + why + " (" + url + "); trying the next form");
+    FetchForm(fetch, index + 1);
+    return;
+  }
+  fetch->reference.reset();
+  form_ = form.Describe();
+  downloadedBytes_ = static_cast<int64_t>(bytes.size());
+  StoreAndStart(fetch->claim, fetch->versionBytes, *module);
 }
 
 void GamePrepare::OnModule(const std::string& url, const ModuleClaim& claim, const Bytes& versionBytes,
@@ -282,6 +406,10 @@ void GamePrepare::OnModule(const std::string& url, const ModuleClaim& claim, con
     OnUpdateFailed(UpdateFaildType::methodfile_error, url);
     return;
   }
+  StoreAndStart(claim, versionBytes, module);
+}
+
+void GamePrepare::StoreAndStart(const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module) {
   const std::string moduleFile = LocalModuleFile(claim.version);
   try {
     StoreModule(claim, versionBytes, module);
@@ -471,7 +599,9 @@ void GamePrepare::OnUpdateSuccessed(const std::string& serverVersion, std::uniqu
     return;
   }
   if (observer_) {
-    observer_->OnUpdateFinished({true, mStrMethodName, serverVersion, source_, fallbackReason_});
+    const bool downloaded = source_ == UpdateOutcome::Source::kDownloaded;
+    observer_->OnUpdateFinished({true, mStrMethodName, serverVersion, source_, fallbackReason_,
+                                 downloaded ? form_ : std::string(), downloaded ? downloadedBytes_ : 0});
   }
 }
 

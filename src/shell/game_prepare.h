@@ -21,6 +21,13 @@
 // older build, the stored version file's sha256). An up-to-date module that is gone or no longer
 // matches is fetched again. The stored file is read once, checked, and those same bytes are
 // loaded.
+// Forms: the version element may list a compressed module and patches from earlier versions
+// (hotshell-pack, util/module_codec.h). The module is fetched as the first patch whose earlier
+// version is stored and passes CheckStoredModule, else as the compressed module, else plain.
+// Each form's file must match its listed SHA-256 and size, and what it decodes to must match the
+// module's claim; any failure at any step (download, digest, decoding, claim) moves on to the
+// next form, and only the plain module's failure is a methodfile_error. Patch and compressed
+// downloads are resumable (their SHA-256 is the digest text of the stored part).
 // Storing: module file, then its record, then the version file, each replaced atomically
 // (FileUtils::ReplaceFile); a crash at any point leaves the last version that started startable.
 // Debug symbols: when the version element names them (symbolsSha256="<hex>") and the build wants
@@ -98,7 +105,29 @@ class GamePrepare : public engine::Component {
     std::unique_ptr<MemoryStream> module;  // kGood: the bytes that were checked
   };
 
+  // One way to fetch the module: a patch, the compressed module, or the plain module (last).
+  struct Form {
+    enum class Kind { kPatch, kCompressed, kPlain } kind;
+    std::string url;
+    std::string from;    // kPatch: the earlier version
+    std::string sha256;  // kPatch, kCompressed: of the file as served
+    int64_t size = 0;    // kPatch, kCompressed: of the file as served
+    std::string Describe() const;
+  };
+  struct ModuleFetch {
+    ModuleClaim claim;
+    Bytes versionBytes;
+    std::vector<Form> forms;
+    std::unique_ptr<MemoryStream> reference;  // the stored module a patch applies to
+  };
+  // The forms the version element lists that this shell can use, then the plain module.
+  std::vector<Form> ModuleForms(const XmlElement& version, const std::string& moduleUrl, const std::string& client,
+                                std::unique_ptr<MemoryStream>& reference) const;
+  void FetchForm(std::shared_ptr<ModuleFetch> fetch, size_t index);
+  void OnFormBytes(const std::shared_ptr<ModuleFetch>& fetch, size_t index, const std::string& url, const Bytes& bytes);
   void OnModule(const std::string& url, const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module);
+  // Stores a checked module and starts it.
+  void StoreAndStart(const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module);
   // Throws the file error of the step that failed.
   void StoreModule(const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module);
   void FetchSymbolsThenStart(const std::string& server);
@@ -121,7 +150,7 @@ class GamePrepare : public engine::Component {
   std::optional<int64_t> IssuedFloor() const;
   void Download(const std::string& url, std::function<void(const std::string&, const Bytes&)> onComplete,
                 std::function<void(const std::string&)> onFailed, bool reportProgress,
-                const DownLoadManager::Limits& limits);
+                const DownLoadManager::Limits& limits, const std::string& resumeDigest = "");
 
   std::string LocalVersionFile() const;
   std::string LocalModuleFile(const std::string& version) const;
@@ -135,6 +164,8 @@ class GamePrepare : public engine::Component {
   std::shared_ptr<void> alive_ = std::make_shared<int>(0);
   UpdateOutcome::Source source_ = UpdateOutcome::Source::kStored;
   std::string fallbackReason_;
+  std::string form_;
+  int64_t downloadedBytes_ = 0;
   // From the version file being applied: the module's URL and its symbols' digest, if any.
   std::string moduleUrl_;
   std::optional<std::string> symbolsSha256_;

@@ -13,6 +13,7 @@
 #include "hotfix/log_clr_redirection.h"
 #include "hotfix/module_api_check.h"
 #include "logging/log_utils.h"
+#include "platform/engine/main_thread.h"
 #include "shell/client_version.h"
 #include "shell/manager_calls_internal.h"
 #include "shell/native_interface.h"
@@ -75,6 +76,7 @@ void MethodManager::Init(const std::string& name, const std::string& version, st
 }
 
 void MethodManager::InitWith(const std::string& name, const std::string& version, const std::span<const uint8_t>* module) {
+  engine::MainThread::Check("MethodManager::Init");
   if (!name.empty() && !version.empty() && name == methodName && version == serverVersion) return;
   loaded_ = false;
   methodName = name;
@@ -146,6 +148,7 @@ void MethodManager::OnHotFixLoaded() {
 }
 
 void MethodManager::ClearAppDomain() {
+  engine::MainThread::Check("MethodManager::ClearAppDomain");
   loaded_ = false;
   mAppDomain.reset();
   SetHotFixAbsClassFactory(nullptr);
@@ -154,6 +157,7 @@ void MethodManager::ClearAppDomain() {
 NetWorkManager* MethodManager::GetNetWrokManager() const { return mAppDomain ? mNetWorkManager.get() : nullptr; }
 
 void MethodManager::Clear() {
+  engine::MainThread::Check("MethodManager::Clear");
   if (mAppDomain) mAppDomain->StopDebugService();
   mNetWorkManager->Clear();
   loaded_ = false;

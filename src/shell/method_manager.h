@@ -14,7 +14,8 @@
 // domain stays) -> Exited (OnExitMethod); ClearAppDomain drops the domain from any state.
 //
 // Owned by SingleManager for the life of the process; reached through Singleton().
-// Thread: main thread only; no lock. Failures: Init passes every failure on (missing or empty
+// Thread: main thread only (debug builds check it at Init, Clear, ClearAppDomain, DoCoroutine and
+// OnExitMethod: engine::MainThread::Check); no lock. Failures: Init passes every failure on (missing or empty
 // module file, invalid image, a failing registration) as an exception; a module name or version
 // that is not one plain path segment is refused with std::invalid_argument before anything is
 // read. DoCoroutine throws when there is no ClientApp component to host the routine.

@@ -5,6 +5,7 @@
 #include "shell/method_manager.h"
 #include "hotfix/script_routine.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/main_thread.h"
 #include "platform/tween/tween.h"
 #include "shell/client_app.h"
 #include "shell/client_message_dis_patcher.h"
@@ -12,6 +13,7 @@
 namespace hotshell {
 
 engine::RoutineId MethodManager::DoCoroutine(std::shared_ptr<ScriptEnumerator> coroutine) {
+  engine::MainThread::Check("MethodManager::DoCoroutine");
   ClientApp* host = ClientApp::Singleton();
   if (host == nullptr) throw std::logic_error("DoCoroutine needs the ClientApp component");
   if (!coroutine) throw std::invalid_argument("DoCoroutine: no enumerator");
@@ -19,6 +21,7 @@ engine::RoutineId MethodManager::DoCoroutine(std::shared_ptr<ScriptEnumerator> c
 }
 
 void MethodManager::OnExitMethod() {
+  engine::MainThread::Check("MethodManager::OnExitMethod");
   Clear();
   engine::Tween::CancelAll();
   engine::Engine* engine = engine::Engine::Current();

@@ -20,6 +20,10 @@ struct UpdateOutcome {
   Source source = Source::kNone;
   // The reason text sent to the host, or the warning of a fallback; "" otherwise.
   std::string reason;
+  // kDownloaded: the form that was downloaded ("patch from <version>", "compressed", "full")
+  // and its size in bytes; "" and 0 otherwise.
+  std::string form;
+  int64_t downloadedBytes = 0;
 };
 
 class UpdateObserver {

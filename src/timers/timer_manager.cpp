@@ -4,10 +4,12 @@
 #include <limits>
 
 #include "util/tools.h"
+#include "platform/engine/main_thread.h"
 
 namespace hotshell {
 
 void TimerManager::Update() {
+  engine::MainThread::Check("TimerManager::Update");
   // From the last index down; lines appended by callbacks sit above the walk and wait for the next
   // frame. A line that leaves is first blanked in place, so that the indices of the entries still
   // to visit stay as they are, and the blanks are dropped in one pass when the walk ends.

@@ -4,7 +4,8 @@
 // Owner: SingleManager, for the life of the process; reached through Singleton(). The static
 // operations act on that instance and throw std::logic_error when no registry instance exists
 // (before SingleManager::Init). The instance members do the same work on any instance.
-// Thread: main thread. Nothing is locked.
+// Thread: main thread (debug builds check it at Update and at every static operation). Nothing is
+// locked.
 // Failures: a line's callback that throws is logged by the line; unregistering a line or id that
 // is not registered does nothing.
 // Cost: registering, finding and unregistering a line are O(1) on average (an index by id and by

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "timers/timer_manager.h"
+#include "platform/engine/main_thread.h"
 #include "util/instance_slot.h"
 
 namespace hotshell {
@@ -16,6 +17,7 @@ TimerManager* TimerManager::Singleton() { return g_instance.Get(); }
 void TimerManager::SetSingleton(TimerManager* instance) { g_instance.Set(instance); }
 
 TimerManager& TimerManager::Instance() {
+  engine::MainThread::Check("TimerManager");
   TimerManager* manager = Singleton();
   if (manager == nullptr) throw std::logic_error("TimerManager is used before SingleManager::Init");
   return *manager;

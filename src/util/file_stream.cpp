@@ -11,21 +11,18 @@
 namespace hotshell {
 
 std::unique_ptr<FileStream> FileStream::OpenRead(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return nullptr;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  return std::unique_ptr<FileStream>(new FileStream(fd, st.st_size));
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  return std::unique_ptr<FileStream>(new FileStream(fd.Release(), st.st_size));
 }
 
-FileStream::~FileStream() { ::close(fd_); }
+FileStream::~FileStream() = default;
 
 size_t FileStream::Read(std::uint8_t* buffer, size_t count) {
   for (;;) {
-    ssize_t n = ::read(fd_, buffer, count);
+    ssize_t n = ::read(fd_.get(), buffer, count);
     if (n >= 0) return static_cast<size_t>(n);
     if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "read");
   }

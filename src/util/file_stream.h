@@ -8,6 +8,7 @@
 #include <string>
 
 #include "util/stream.h"
+#include "util/unique_fd.h"
 
 namespace hotshell {
 
@@ -26,7 +27,7 @@ class FileStream final : public Stream {
 
  private:
   FileStream(int fd, int64_t length) : fd_(fd), length_(length) {}
-  int fd_;
+  UniqueFd fd_;
   int64_t length_;
 };
 

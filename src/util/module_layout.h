@@ -3,6 +3,8 @@
 // and the pack tool (tools/pack) share:
 //   server:  <module>/<client>/method/<platform>/methodversion.xml
 //            <module>/<client>/method/<platform>/<version>/<module>.bytes
+//            <module>/<client>/method/<platform>/<version>/<module>.bytes.zst          (compressed, optional)
+//            <module>/<client>/method/<platform>/<version>/<module>.from.<earlier>.patch (optional)
 //   archive: <client>/<module>/method/methodversion.xml
 //            <client>/<module>/method/<version>/<module>.bytes
 //            <client>/<module>/method/<version>/stored.json    (what was stored, shell/stored_module_record.h)
@@ -43,6 +45,16 @@ inline std::string ServerVersionFile(std::string_view name, std::string_view cli
 inline std::string ServerModuleFile(std::string_view name, std::string_view client, std::string_view platform,
                                     std::string_view version) {
   return Join({ServerDir(name, client, platform), version, ModuleFileName(name)});
+}
+
+// The compressed module and the patch from version `from` (util/module_codec.h).
+inline std::string ServerCompressedFile(std::string_view name, std::string_view client, std::string_view platform,
+                                        std::string_view version) {
+  return ServerModuleFile(name, client, platform, version) + ".zst";
+}
+inline std::string ServerPatchFile(std::string_view name, std::string_view client, std::string_view platform,
+                                   std::string_view version, std::string_view from) {
+  return Join({ServerDir(name, client, platform), version, std::string(name) + ".from." + std::string(from) + ".patch"});
 }
 
 // The folder of one client version and module below the archive directory.

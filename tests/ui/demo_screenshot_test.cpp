@@ -26,10 +26,12 @@ TEST(DemoScreenshotTest, PlayerDemoShowsTheRadarTheRingAndTheButton) {
       std::filesystem::temp_directory_path() / ("hotshell_demo_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string png_path = (dir / "demo.png").string();
-  // 120 frames at 60 per second; `timeout` bounds the run if anything hangs.
+  // Frame 60: the screen exists from about frame 15, and the module's 8-second run has not ended
+  // even at 8 frames per second (a loaded 2-core machine under the sanitizers); `timeout` bounds
+  // the run if anything hangs.
   const std::string command = "SDL_VIDEODRIVER=x11 timeout 60 '" HOTSHELL_PLAYER "' --demo --data '" +
                               (dir / "data").string() + "' --screenshot '" + png_path +
-                              "' --frames 120 > '" + (dir / "player.log").string() + "' 2>&1";
+                              "' --frames 60 > '" + (dir / "player.log").string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "player.log").string();
 
   int w = 0, h = 0, n = 0;

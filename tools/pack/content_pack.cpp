@@ -10,11 +10,14 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <pugixml.hpp>
 #include <sstream>
 #include <stdexcept>
 
+#include "util/module_codec.h"
 #include "util/module_layout.h"
 
 namespace hotshell::tools {
@@ -72,6 +75,29 @@ Pkey LoadKey(const fs::path& path) {
   return key;
 }
 
+std::string Sha256Hex(const std::vector<uint8_t>& bytes) {
+  uint8_t digest[SHA256_DIGEST_LENGTH];
+  SHA256(bytes.data(), bytes.size(), digest);
+  return Hex(digest, sizeof(digest));
+}
+
+// The other versions of this module in the tree, the most recently packed first.
+std::vector<std::string> EarlierVersions(const PackOptions& o) {
+  const fs::path dir = o.out / module_layout::ServerDir(o.name, o.client, o.platform);
+  std::vector<std::pair<fs::file_time_type, std::string>> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string version = entry.path().filename().string();
+    const fs::path module = entry.path() / module_layout::ModuleFileName(o.name);
+    if (version == o.version || !entry.is_directory(ec) || !fs::is_regular_file(module, ec)) continue;
+    found.emplace_back(fs::last_write_time(module, ec), version);
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::string> versions;
+  for (const auto& f : found) versions.push_back(f.second);
+  return versions;
+}
+
 std::string RawPublicHex(EVP_PKEY* key) {
   uint8_t pub[32];
   size_t len = sizeof(pub);
@@ -112,7 +138,7 @@ std::string SignClaim(const ModuleClaim& claim, const fs::path& private_key) {
   return base64;
 }
 
-std::string VersionFileText(const ModuleClaim& claim) {
+std::string VersionFileText(const ModuleClaim& claim, const std::vector<PackedForm>& forms) {
   pugi::xml_document doc;
   auto decl = doc.append_child(pugi::node_declaration);
   decl.append_attribute("version") = "1.0";
@@ -126,6 +152,12 @@ std::string VersionFileText(const ModuleClaim& claim) {
     version.append_attribute("expires") = std::to_string(claim.expires).c_str();
     version.append_attribute("signature") = claim.signature.c_str();
   }
+  for (const PackedForm& form : forms) {
+    auto element = version.append_child(form.from.empty() ? "compressed" : "patch");
+    if (!form.from.empty()) element.append_attribute("from") = form.from.c_str();
+    element.append_attribute("sha256") = form.sha256.c_str();
+    element.append_attribute("size") = std::to_string(form.size).c_str();
+  }
   std::ostringstream text;
   doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
   return text.str();
@@ -137,13 +169,13 @@ PackResult PackModule(const PackOptions& o) {
   RequireSegment("module version", o.version);
   RequireSegment("platform", o.platform);
   if (o.valid_seconds <= 0) throw std::invalid_argument("the signed metadata must stay valid for some time");
+
+  if (o.patches < 0) throw std::invalid_argument("the number of patches cannot be negative");
   const std::vector<uint8_t> module = ReadFile(o.module_file);
   const std::vector<uint8_t> symbols = o.symbols_file.empty() ? std::vector<uint8_t>() : ReadFile(o.symbols_file);
 
   PackResult r;
-  uint8_t digest[SHA256_DIGEST_LENGTH];
-  SHA256(module.data(), module.size(), digest);
-  r.sha256 = Hex(digest, sizeof(digest));
+  r.sha256 = Sha256Hex(module);
 
   ModuleClaim claim;
   claim.name = o.name;
@@ -162,11 +194,41 @@ PackResult PackModule(const PackOptions& o) {
 
   r.module_file = o.out / module_layout::ServerModuleFile(o.name, o.client, o.platform, o.version);
   r.version_file = o.out / module_layout::ServerVersionFile(o.name, o.client, o.platform);
+  // The earlier modules are read before this version's files are written (a version packed
+  // again must not patch from itself).
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> earlier;
+  for (const std::string& from : EarlierVersions(o)) {
+    if (static_cast<int>(earlier.size()) >= o.patches) break;
+    earlier.emplace_back(from, ReadFile(o.out / module_layout::ServerModuleFile(o.name, o.client, o.platform, from)));
+  }
   WriteFile(r.module_file, module.data(), module.size());
-  std::string xml = VersionFileText(claim);
+  std::vector<std::pair<PackedForm, std::vector<uint8_t>>> forms;
+  size_t compressedSize = module.size();
+  if (o.compressed) {
+    std::vector<uint8_t> zst = module_codec::Compress(module);
+    compressedSize = zst.size();
+    PackedForm form{"", Sha256Hex(zst), static_cast<int64_t>(zst.size()),
+                    o.out / module_layout::ServerCompressedFile(o.name, o.client, o.platform, o.version)};
+    forms.emplace_back(form, std::move(zst));
+  }
+  for (auto& [from, reference] : earlier) {
+    if (reference.empty()) continue;
+    std::vector<uint8_t> patch = module_codec::MakePatch(reference, module);
+    if (static_cast<double>(patch.size()) > kPatchWorthRatio * static_cast<double>(compressedSize)) {
+      r.skipped_patches.push_back(from);
+      continue;
+    }
+    PackedForm form{from, Sha256Hex(patch), static_cast<int64_t>(patch.size()),
+                    o.out / module_layout::ServerPatchFile(o.name, o.client, o.platform, o.version, from)};
+    forms.emplace_back(form, std::move(patch));
+  }
+  for (auto& [form, bytes] : forms) {
+    WriteFile(form.file, bytes.data(), bytes.size());
+    r.forms.push_back(form);
+  }
+  std::string xml = VersionFileText(claim, r.forms);
   if (!o.symbols_file.empty()) {
-    SHA256(symbols.data(), symbols.size(), digest);
-    r.symbols_sha256 = Hex(digest, sizeof(digest));
+    r.symbols_sha256 = Sha256Hex(symbols);
     r.symbols_file = r.module_file;
     r.symbols_file += ".mdb";
     WriteFile(r.symbols_file, symbols.data(), symbols.size());

@@ -1,8 +1,10 @@
 // hotshell-pack: lays out a content tree for one module, or makes a signing key.
 //   hotshell-pack --module FILE --name NAME --client VER --version VER --out DIR
 //                 [--platform Android] [--sign-key KEY.pem [--valid-days N] [--issued UNIX-SECONDS]]
-//                 [--api ShellApi.dll]
+//                 [--api ShellApi.dll] [--patches K]
 //                 [--symbols FILE.mdb [--symbols-in-release]]
+//   Also writes the compressed module and patches from the K (default 3) most recently packed
+//   other versions in the tree, and lists them in the version file (--patches 0: none).
 //   The module is checked first: it must be an assembly whose NAME.ClientApp derives from
 //   HotFixAbsClass and whose references into ShellApi.dll (the build tree's unless --api says
 //   otherwise) all resolve. A refused module is one line on stderr and exit code 1.
@@ -22,7 +24,7 @@ namespace {
 int Usage(const char* self) {
   std::fprintf(stderr,
                "usage: %s --module FILE --name NAME --client VER --version VER --out DIR [--platform P] "
-               "[--sign-key KEY.pem [--valid-days N] [--issued UNIX-SECONDS]] [--api ShellApi.dll]\n"
+               "[--sign-key KEY.pem [--valid-days N] [--issued UNIX-SECONDS]] [--api ShellApi.dll] [--patches K]\n"
                "       [--symbols FILE.mdb [--symbols-in-release]]\n"
                "       %s --gen-key KEY.pem | --public-key KEY.pem\n",
                self, self);
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
     o.symbols_in_release = symbolsInRelease;
     if (args.count("--valid-days")) o.valid_seconds = std::stoll(args["--valid-days"]) * 86400;
     if (args.count("--issued")) o.issued = std::stoll(args["--issued"]);
+    if (args.count("--patches")) o.patches = std::stoi(args["--patches"]);
     const std::string api = args.count("--api") ? args["--api"] : std::string(hotshell::build::kBinaryDir) + "/managed/ShellApi.dll";
     if (auto refused = ModuleRefusal(o.module_file, o.name, api)) {
       std::fprintf(stderr, "pack: refused: %s\n", refused->c_str());
@@ -78,6 +81,11 @@ int main(int argc, char** argv) {
     }
     PackResult r = PackModule(o);
     std::printf("%s\n%s sha256=%s\n", r.version_file.c_str(), r.module_file.c_str(), r.sha256.c_str());
+    for (const auto& form : r.forms) {
+      std::printf("%s %s size=%lld\n", form.from.empty() ? "compressed" : ("patch from " + form.from).c_str(),
+                  form.file.c_str(), static_cast<long long>(form.size));
+    }
+    for (const auto& from : r.skipped_patches) std::printf("patch from %s skipped: not smaller\n", from.c_str());
     if (!r.signature.empty()) {
       std::printf("signed: issued=%lld expires=%lld\n", static_cast<long long>(r.issued),
                   static_cast<long long>(r.expires));

@@ -1,6 +1,8 @@
 #include "platform/engine/main_thread.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace hotshell::engine {
@@ -12,6 +14,16 @@ void MainThread::Bind() { g_main_thread.store(std::this_thread::get_id(), std::m
 void MainThread::Unbind() { g_main_thread.store(std::thread::id{}, std::memory_order_release); }
 bool MainThread::IsCurrent() {
   return g_main_thread.load(std::memory_order_acquire) == std::this_thread::get_id();
+}
+
+bool MainThread::IsCurrentOrUnbound() {
+  const std::thread::id bound = g_main_thread.load(std::memory_order_acquire);
+  return bound == std::thread::id{} || bound == std::this_thread::get_id();
+}
+
+void MainThread::OffTheMainThread(const char* where) {
+  std::fprintf(stderr, "%s called off the main thread\n", where);
+  std::abort();
 }
 
 }  // namespace hotshell::engine

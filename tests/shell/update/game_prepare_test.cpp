@@ -27,6 +27,8 @@
 #include "shell/single_manager.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "util/module_codec.h"
+#include "util/module_layout.h"
 #include "util/write_fault.h"
 
 namespace hotshell {
@@ -111,6 +113,7 @@ class GamePrepareTest : public ::testing::Test {
     StartShell();
   }
   void TearDown() override {
+    nginx_.reset();
     WriteFaults::SetHookForTesting(nullptr);
     StopShell();
     server_.reset();
@@ -170,6 +173,14 @@ class GamePrepareTest : public ::testing::Test {
   void ForceInitModule(const std::string& name = kModule) {
     ForceInit(R"({"funName":"ForceInit","methodName":")" + name + "\"}");
   }
+  // A clean data directory and content tree, with nginx serving the content tree to the shell.
+  testing::NginxServer& FreshShellAgainstNginx() {
+    TearDown();
+    SetUp();
+    nginx_ = std::make_unique<testing::NginxServer>(root_ / "nginx", content_);
+    host_->SetAnswer("GetResourceUrl", nginx_->BaseUrl());
+    return *nginx_;
+  }
   bool Started() const { return engine_->scenes().activeSceneName() == "Start"; }
   std::vector<std::string> HostCalls(std::string_view fun) const {
     std::vector<std::string> out;
@@ -194,6 +205,7 @@ class GamePrepareTest : public ::testing::Test {
   Bytes modules_[3];
   std::shared_ptr<engine::ManualClock> clock_ = std::make_shared<engine::ManualClock>();
   std::unique_ptr<tools::ContentServer> server_;
+  std::unique_ptr<testing::NginxServer> nginx_;
   std::shared_ptr<host::DesktopHost> host_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<http::HttpClient> client_;
@@ -403,10 +415,7 @@ TEST_F(GamePrepareTest, UpdateFlowRunsAgainstNginx) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    testing::NginxServer nginx(root_ / "nginx", content_);
-    host_->SetAnswer("GetResourceUrl", nginx.BaseUrl());
+    testing::NginxServer& nginx = FreshShellAgainstNginx();
     Store("1", &modules_[1]);
     const std::string storedVersionFile = ReadText(ArchiveDir() / "methodversion.xml");
     Publish(Claim("2", modules_[2]), c.publishModule ? modules_[2] : Bytes{});
@@ -428,6 +437,88 @@ TEST_F(GamePrepareTest, UpdateFlowRunsAgainstNginx) {
     EXPECT_TRUE(lines[0].starts_with("200 ")) << lines[0];
     EXPECT_TRUE(lines[1].starts_with(c.moduleAnswer)) << lines[1];
     EXPECT_TRUE(server_->Requests().empty());
+  }
+}
+
+struct FormObserver : UpdateObserver {
+  void OnUpdateFinished(const UpdateOutcome& outcome) override { outcomes.push_back(outcome); }
+  std::vector<UpdateOutcome> outcomes;
+};
+
+// The module is fetched as a patch from the stored version, else compressed, else plain; a form
+// that fails at any step (its file, its decoding, the module it makes) gives way to the next.
+TEST_F(GamePrepareTest, PatchAndCompressedFormsFallBackToThePlainModule) {
+  if (!testing::NginxServer::Installed()) GTEST_SKIP() << "nginx is not installed";
+  enum class Fault { kNone, kPatchMakesOtherModule, kCompressedCorrupt, kPatchFileNotListed, kNoStoredReference };
+  struct Case {
+    const char* name;
+    bool listPatch;
+    bool listCompressed;
+    Fault fault;
+    const char* form;  // the form the module arrived in
+    size_t requests;   // version file plus each form tried
+  } cases[] = {
+      {"patch update", true, true, Fault::kNone, "patch from 1", 2},
+      {"compressed update", false, true, Fault::kNone, "compressed", 2},
+      {"patch makes a module with another SHA-256: plain module", true, false, Fault::kPatchMakesOtherModule, "full", 3},
+      {"patch makes another module: compressed module", true, true, Fault::kPatchMakesOtherModule, "compressed", 3},
+      {"corrupt compressed module: plain module", false, true, Fault::kCompressedCorrupt, "full", 3},
+      {"patch file differs from its listed digest: compressed", true, true, Fault::kPatchFileNotListed, "compressed", 3},
+      {"no verified stored reference: compressed, patch not asked", true, true, Fault::kNoStoredReference, "compressed",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::NginxServer& nginx = FreshShellAgainstNginx();
+    if (c.fault == Fault::kNoStoredReference) {
+      Bytes damaged = modules_[1];
+      damaged[damaged.size() / 2] ^= 1;
+        Store("1", &modules_[1]);
+      WriteBytes(ArchiveDir() / "1" / "upd.bytes", damaged);
+    } else {
+      Store("1", &modules_[1]);
+    }
+    Bytes target = modules_[2];
+    if (c.fault == Fault::kPatchMakesOtherModule) target.back() ^= 1;
+    Bytes patch = module_codec::MakePatch(modules_[1], target);
+    Bytes compressed = module_codec::Compress(modules_[2]);
+    std::vector<tools::PackedForm> forms;
+    const auto form = [](const std::string& from, const Bytes& bytes) {
+      return tools::PackedForm{from, UpdateModuleVerifier::Sha256Hex(bytes), static_cast<int64_t>(bytes.size()), {}};
+    };
+    if (c.fault == Fault::kCompressedCorrupt) compressed[compressed.size() / 2] ^= 0x55;
+    if (c.listCompressed) forms.push_back(form("", compressed));
+    if (c.listPatch) forms.push_back(form("1", patch));
+    if (c.fault == Fault::kPatchFileNotListed) patch[patch.size() / 2] ^= 0x55;
+    WriteBytes(content_ / module_layout::ServerPatchFile(kModule, kClient, "Android", "2", "1"), patch);
+    WriteBytes(content_ / module_layout::ServerCompressedFile(kModule, kClient, "Android", "2"), compressed);
+    WriteBytes(ServerDir() / "2" / "upd.bytes", modules_[2]);
+    WriteText(ServerDir() / "methodversion.xml", tools::VersionFileText(Claim("2", modules_[2]), forms));
+
+    FormObserver observer;
+    Boot();
+    prepare_->SetObserver(&observer);
+    ForceInitModule();
+    ASSERT_TRUE(Started()) << ::testing::PrintToString(host_->Calls());
+    EXPECT_EQ(LoadedVersion(), "2");
+    EXPECT_TRUE(FailureReasons().empty());
+    EXPECT_EQ(ReadBytes(ArchiveDir() / "2" / "upd.bytes"), modules_[2]);
+    ASSERT_EQ(observer.outcomes.size(), 1u);
+    EXPECT_EQ(observer.outcomes[0].form, c.form);
+    const int64_t expectedBytes = std::string(c.form) == "full"         ? static_cast<int64_t>(modules_[2].size())
+                                  : std::string(c.form) == "compressed" ? static_cast<int64_t>(compressed.size())
+                                                                        : static_cast<int64_t>(patch.size());
+    EXPECT_EQ(observer.outcomes[0].downloadedBytes, expectedBytes);
+    const auto lines = nginx.LogLines(c.requests);
+    ASSERT_EQ(lines.size(), c.requests) << ::testing::PrintToString(lines);
+    for (const auto& line : lines) EXPECT_TRUE(line.starts_with("200 ")) << line;
+    EXPECT_EQ(lines.back(), "200 " + std::to_string(expectedBytes) + " \"-\" \"-\"");
+    // Starting again on the stored module downloads nothing.
+    Restart();
+    host_->SetAnswer("GetResourceUrl", nginx.BaseUrl());
+    ForceInitModule();
+    EXPECT_EQ(LoadedVersion(), "2");
+    EXPECT_EQ(nginx.LogLines(c.requests + 1).size(), c.requests + 1);
   }
 }
 

@@ -12,7 +12,11 @@
 #include "platform/http/http_client.h"
 #include "shell/down_load_manager.h"
 #include "shell/update_module_verifier.h"
+#include "util/module_codec.h"
+#include "util/module_layout.h"
 #include "util/xml_element.h"
+
+#include <random>
 
 namespace hotshell::tools {
 namespace {
@@ -114,6 +118,84 @@ TEST_F(ContentPackTest, UnsignedPackNamesDigestAndSizeAndNoSignature) {
   EXPECT_NE(UpdateModuleVerifier::CheckModule(Bytes(19, 0), *read.claim), std::nullopt);
   // A signing build does not take an unsigned file.
   EXPECT_FALSE(UpdateModuleVerifier(GenerateSigningKey(dir_ / "k.pem")).ReadClaim(*version, "demo", "1.0", std::nullopt).claim);
+}
+
+// Packing a version into a tree lists the compressed module and patches from the most recently
+// packed other versions (at most K), each of which rebuilds the new module from its reference;
+// a patch no smaller than the compressed module is left out.
+TEST_F(ContentPackTest, ListsCompressedModuleAndPatchesFromTheLastVersions) {
+  std::mt19937 rng(7);
+  Bytes base(200'000);
+  for (auto& b : base) b = static_cast<uint8_t>(rng() % 32);
+  std::map<std::string, Bytes> modules;
+  const auto pack = [&](const std::string& version, const Bytes& module, int patches) {
+    std::ofstream(dir_ / "m.dll", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
+    PackOptions o = options_;
+    o.version = version;
+    o.patches = patches;
+    PackResult r = PackModule(o);
+    modules[version] = module;
+    // Pack order, independent of the file system's clock resolution.
+    fs::last_write_time(r.module_file, fs::file_time_type::clock::now() + std::chrono::seconds(modules.size()));
+    return r;
+  };
+  for (int v = 1; v <= 4; ++v) {
+    Bytes m = base;
+    m[1000 * v] ^= 0x11;  // one small change per version
+    pack(std::to_string(v), m, 3);
+  }
+  Bytes m5 = base;
+  m5[5000] ^= 0x11;
+  Bytes unrelated(200'000);
+  for (auto& b : unrelated) b = static_cast<uint8_t>(rng());
+  struct Case {
+    const char* what;
+    std::string version;
+    const Bytes* module;
+    int patches;
+    std::vector<std::string> listed;   // the patches' earlier versions, newest first
+    std::vector<std::string> skipped;
+  } cases[] = {
+      {"default: the last three", "5", &m5, 3, {"4", "3", "2"}, {}},
+      {"one", "5b", &m5, 1, {"5"}, {}},
+      {"none", "5c", &m5, 0, {}, {}},
+      {"a module unlike the earlier ones", "6", &unrelated, 2, {}, {"5c", "5b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PackResult r = pack(c.version, *c.module, c.patches);
+    ASSERT_FALSE(r.forms.empty());
+    EXPECT_EQ(r.forms[0].from, "");
+    std::vector<std::string> listed;
+    for (size_t i = 1; i < r.forms.size(); ++i) listed.push_back(r.forms[i].from);
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(r.skipped_patches, c.skipped);
+    std::ifstream in(r.version_file);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const auto version = XmlElement::Parse(text, nullptr)->FirstChild("version");
+    const auto children = version->Children().value_or(std::vector<XmlElement>{});
+    ASSERT_EQ(children.size(), r.forms.size());
+    for (size_t i = 0; i < r.forms.size(); ++i) {
+      const PackedForm& form = r.forms[i];
+      EXPECT_EQ(children[i].Tag(), form.from.empty() ? "compressed" : "patch");
+      EXPECT_EQ(children[i].Attribute("sha256"), form.sha256);
+      EXPECT_EQ(children[i].Attribute("size"), std::to_string(form.size));
+      std::ifstream f(form.file, std::ios::binary);
+      const Bytes bytes((std::istreambuf_iterator<char>(f)), {});
+      ASSERT_EQ(static_cast<int64_t>(bytes.size()), form.size);
+      std::string error;
+      const auto rebuilt = form.from.empty()
+                               ? module_codec::Decompress(bytes, c.module->size(), error)
+                               : module_codec::ApplyPatch(modules[form.from], bytes, c.module->size(), error);
+      ASSERT_TRUE(rebuilt) << error;
+      EXPECT_EQ(*rebuilt, *c.module);
+      if (!form.from.empty()) {
+        EXPECT_EQ(form.file, options_.out / module_layout::ServerPatchFile("demo", "1.0", "Android", c.version, form.from));
+        EXPECT_LE(form.size, static_cast<int64_t>(c.module->size() * 3 / 100));
+      }
+    }
+  }
 }
 
 TEST_F(ContentPackTest, RefusesUnsafeNamesAndBadKeysWritingNothing) {

@@ -1,0 +1,121 @@
+#include "util/module_codec.h"
+
+#include <zstd.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+namespace hotshell::module_codec {
+namespace {
+
+struct CCtxFree {
+  void operator()(ZSTD_CCtx* c) const { ZSTD_freeCCtx(c); }
+};
+struct DCtxFree {
+  void operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
+};
+
+// The smallest window log whose window covers `bytes`, within what the codec accepts.
+int WindowLogFor(std::uint64_t bytes) {
+  const ZSTD_bounds bounds = ZSTD_cParam_getBounds(ZSTD_c_windowLog);
+  int log = bounds.lowerBound;
+  while (log < bounds.upperBound && (std::uint64_t{1} << log) < bytes) ++log;
+  return log;
+}
+
+// The decoder's own default bound on a frame's window (128 MiB), kept for ordinary frames.
+constexpr int kDefaultWindowLogMax = 27;
+
+void Check(size_t rc, const char* what) {
+  if (ZSTD_isError(rc)) throw std::runtime_error(std::string(what) + ": " + ZSTD_getErrorName(rc));
+}
+
+Bytes Encode(std::span<const std::uint8_t> reference, std::span<const std::uint8_t> module, int level) {
+  std::unique_ptr<ZSTD_CCtx, CCtxFree> cctx(ZSTD_createCCtx());
+  if (!cctx) throw std::runtime_error("zstd: out of memory");
+  Check(ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, level), "zstd level");
+  Check(ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_contentSizeFlag, 1), "zstd content size");
+  Check(ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_checksumFlag, 1), "zstd checksum");
+  if (!reference.empty()) {
+    // The window must reach back over the whole reference from the end of the new module.
+    Check(ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_windowLog,
+                                 WindowLogFor(reference.size() + module.size())),
+          "zstd window");
+    Check(ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_enableLongDistanceMatching, 1), "zstd long matching");
+    Check(ZSTD_CCtx_refPrefix(cctx.get(), reference.data(), reference.size()), "zstd reference");
+  }
+  Bytes out(ZSTD_compressBound(module.size()));
+  const size_t n = ZSTD_compress2(cctx.get(), out.data(), out.size(), module.data(), module.size());
+  Check(n, "zstd compress");
+  out.resize(n);
+  return out;
+}
+
+std::optional<Bytes> Decode(std::span<const std::uint8_t> reference, std::span<const std::uint8_t> frame,
+                            std::uint64_t maxBytes, std::string& error) {
+  const unsigned long long size = ZSTD_getFrameContentSize(frame.data(), frame.size());
+  if (size == ZSTD_CONTENTSIZE_ERROR) {
+    error = "not a zstd frame";
+    return std::nullopt;
+  }
+  if (size == ZSTD_CONTENTSIZE_UNKNOWN) {
+    error = "the frame states no content size";
+    return std::nullopt;
+  }
+  if (size > maxBytes) {
+    error = "the frame states " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+            " allowed";
+    return std::nullopt;
+  }
+  std::unique_ptr<ZSTD_DCtx, DCtxFree> dctx(ZSTD_createDCtx());
+  if (!dctx) {
+    error = "zstd: out of memory";
+    return std::nullopt;
+  }
+  // A patch's window spans reference and output; no frame of ours needs a larger one.
+  const size_t rc = ZSTD_DCtx_setParameter(dctx.get(), ZSTD_d_windowLogMax,
+                                           std::max(WindowLogFor(reference.size() + size), kDefaultWindowLogMax));
+  if (!ZSTD_isError(rc) && !reference.empty()) {
+    const size_t ref = ZSTD_DCtx_refPrefix(dctx.get(), reference.data(), reference.size());
+    if (ZSTD_isError(ref)) {
+      error = std::string("zstd reference: ") + ZSTD_getErrorName(ref);
+      return std::nullopt;
+    }
+  }
+  Bytes out(static_cast<size_t>(size));
+  const size_t n = ZSTD_decompressDCtx(dctx.get(), out.data(), out.size(), frame.data(), frame.size());
+  if (ZSTD_isError(n)) {
+    error = std::string("zstd: ") + ZSTD_getErrorName(n);
+    return std::nullopt;
+  }
+  if (n != out.size()) {
+    error = "the frame decoded to " + std::to_string(n) + " bytes, not the " + std::to_string(size) + " it states";
+    return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace
+
+Bytes Compress(std::span<const std::uint8_t> module, int level) { return Encode({}, module, level); }
+
+Bytes MakePatch(std::span<const std::uint8_t> reference, std::span<const std::uint8_t> module, int level) {
+  if (reference.empty()) throw std::runtime_error("a patch needs a non-empty reference");
+  return Encode(reference, module, level);
+}
+
+std::optional<Bytes> Decompress(std::span<const std::uint8_t> frame, std::uint64_t maxBytes, std::string& error) {
+  return Decode({}, frame, maxBytes, error);
+}
+
+std::optional<Bytes> ApplyPatch(std::span<const std::uint8_t> reference, std::span<const std::uint8_t> patch,
+                                std::uint64_t maxBytes, std::string& error) {
+  if (reference.empty()) {
+    error = "no reference module";
+    return std::nullopt;
+  }
+  return Decode(reference, patch, maxBytes, error);
+}
+
+}  // namespace hotshell::module_codec
