@@ -3,16 +3,23 @@ using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 using System.Threading;
 
-// The main thread of the shell, for code that runs elsewhere. Script code may only call the
-// shell's API on the main thread; work finished on another thread (a Task, a thread-pool
-// callback) hands its result back with Enqueue. The main thread also carries a
-// SynchronizationContext that posts here, so the code after an `await` started on the main
-// thread runs on the main loop too (within the next frame), as do Task continuations scheduled
-// with TaskScheduler.FromCurrentSynchronizationContext().
+/// <summary>
+/// The main thread of the shell, for code that runs elsewhere. Script code may only call the
+/// shell's API on the main thread; work finished on another thread (a Task, a thread-pool
+/// callback) hands its result back with <see cref="Enqueue"/>. The main thread also carries a
+/// SynchronizationContext that posts here, so the code after an <c>await</c> started on the
+/// main thread runs on the main loop too (within the next frame), as do Task continuations
+/// scheduled with TaskScheduler.FromCurrentSynchronizationContext().
+/// </summary>
 public static class MainThreadDispatcher
 {
-    // Any thread: runs action on the main thread during a later frame, in the order queued.
-    // An exception it throws is logged (LogUtils.LogException) and the other actions still run.
+    /// <summary>
+    /// Any thread: runs <paramref name="action"/> on the main thread during a later frame, in the
+    /// order queued. An exception it throws is logged (LogUtils.LogException) and the other actions
+    /// still run.
+    /// </summary>
+    /// <exception cref="System.ArgumentNullException"><paramref name="action"/> is null.</exception>
+    /// <exception cref="System.InvalidOperationException">The shell has not set up its main thread's dispatcher yet.</exception>
     public static void Enqueue(Action action)
     {
         if (action == null) throw new ArgumentNullException("action");
@@ -21,7 +28,7 @@ public static class MainThreadDispatcher
         context.Post(RunAction, action);
     }
 
-    // Whether the calling thread is the shell's main thread.
+    /// <summary>Any thread: whether the calling thread is the shell's main thread (false before the dispatcher is set up).</summary>
     public static bool IsMainThread
     {
         get

@@ -49,6 +49,7 @@ struct Member {
   MonoClassField* field = nullptr;
   MonoMethod* setter = nullptr;
   MonoType* type = nullptr;
+  const char* name = nullptr;
 };
 
 bool IsPublicInstanceField(MonoClassField* f) {
@@ -69,11 +70,17 @@ MonoType* FirstParamType(MonoMethod* m) {
   return mono_signature_get_params(sig, &iter);
 }
 
-// Lists and other enumerable classes with a one-argument Add read from JSON arrays only.
-bool IsCollection(MonoClass* klass) {
-  static MonoClass* enumerable = mono_class_from_name(mono_get_corlib(), "System.Collections", "IEnumerable");
-  return enumerable && mono_class_is_assignable_from(enumerable, klass) &&
-         mono_class_get_method_from_name(klass, "Add", 1) != nullptr;
+bool Implements(MonoClass* klass, const char* name) {
+  MonoClass* iface = mono_class_from_name(mono_get_corlib(), "System.Collections", name);
+  return iface && mono_class_is_assignable_from(iface, klass);
+}
+
+// Dictionaries (Dictionary<K,V>, SortedDictionary, Hashtable ...) read from JSON objects: their
+// public two-argument indexer setter, or nullptr for other classes.
+MonoMethod* DictionarySetter(MonoClass* klass) {
+  if (!Implements(klass, "IDictionary")) return nullptr;
+  MonoMethod* set = mono_class_get_method_from_name(klass, "set_Item", 2);
+  return set && IsPublicInstanceMethod(set) ? set : nullptr;
 }
 
 template <typename Match>
@@ -82,7 +89,7 @@ bool FindMemberWhere(MonoClass* klass, Match&& match, Member& out) {
     void* iter = nullptr;
     while (MonoClassField* f = mono_class_get_fields(k, &iter)) {
       if (IsPublicInstanceField(f) && match(mono_field_get_name(f))) {
-        out = {f, nullptr, mono_field_get_type(f)};
+        out = {f, nullptr, mono_field_get_type(f), mono_field_get_name(f)};
         return true;
       }
     }
@@ -91,7 +98,7 @@ bool FindMemberWhere(MonoClass* klass, Match&& match, Member& out) {
       MonoMethod* set = mono_property_get_set_method(p);
       if (set == nullptr || !IsPublicInstanceMethod(set) || !match(mono_property_get_name(p))) continue;
       if (MonoType* t = FirstParamType(set)) {
-        out = {nullptr, set, t};
+        out = {nullptr, set, t, mono_property_get_name(p)};
         return true;
       }
     }
@@ -119,9 +126,9 @@ class Reader {
         if (v.is_number() || v.is_boolean()) {
           return reinterpret_cast<MonoObject*>(runtime::NewString(v.is_boolean() ? (v.get<bool>() ? "True" : "False") : v.dump()));
         }
-        Fail(where, std::string("a ") + v.type_name() + " cannot become a string");
+        Refuse(where, std::string("a ") + v.type_name() + " cannot become a string");
       case MONO_TYPE_BOOLEAN: {
-        if (!v.is_boolean()) Fail(where, std::string("a ") + v.type_name() + " cannot become a bool");
+        if (!v.is_boolean()) Refuse(where, std::string("a ") + v.type_name() + " cannot become a bool");
         MonoBoolean b = v.get<bool>() ? 1 : 0;
         return mono_value_box(raw_, klass, &b);
       }
@@ -152,23 +159,26 @@ class Reader {
       case MONO_TYPE_GENERICINST:
         if (mono_class_is_valuetype(klass)) return ConvertStruct(v, klass, where);
         if (v.is_null()) return nullptr;
+        if (MonoMethod* set = DictionarySetter(klass)) return ConvertDictionary(v, klass, set, where);
         if (v.is_array()) return ConvertCollection(v, klass, where);
-        if (v.is_object() && !IsCollection(klass)) return ConvertObject(v, klass, where);
-        Fail(where, std::string("a ") + v.type_name() + " cannot become a " + TypeName(type));
+        // Enumerable classes other than lists and dictionaries (queues, sets without Add ...)
+        // have no members a JSON object could set: filling one would silently leave it empty.
+        if (v.is_object() && !Implements(klass, "IEnumerable")) return ConvertObject(v, klass, where);
+        Refuse(where, std::string("a ") + v.type_name() + " cannot become a " + TypeName(type));
       default:
-        Fail(where, "members of type " + TypeName(type) + " are not read");
+        Refuse(where, "members of type " + TypeName(type) + " are not read");
     }
   }
 
   MonoObject* ConvertObject(const json& v, MonoClass* klass, const std::string& where) {
     const uint32_t flags = mono_class_get_flags(klass);
     if (flags & (MONO_TYPE_ATTR_ABSTRACT | MONO_TYPE_ATTR_INTERFACE)) {
-      Fail(where, "cannot create an object of the abstract type " + TypeName(mono_class_get_type(klass)));
+      Refuse(where, "cannot create an object of the abstract type " + TypeName(mono_class_get_type(klass)));
     }
     MonoObject* obj = mono_object_new(raw_, klass);
     MonoMethod* ctor = mono_class_get_method_from_name(klass, ".ctor", 0);
     if (obj == nullptr || ctor == nullptr) {
-      Fail(where, TypeName(mono_class_get_type(klass)) + " has no parameterless constructor");
+      Refuse(where, TypeName(mono_class_get_type(klass)) + " has no parameterless constructor");
     }
     domain_.Invoke(ScriptMethod(ctor), obj, nullptr);
     Fill(v, obj, klass, where);
@@ -180,7 +190,10 @@ class Reader {
       Member m;
       if (!FindMember(klass, name, m)) continue;
       const std::string at = where.empty() ? name : where + "." + name;
+      const Filling outer = filling_;
+      filling_ = {klass, m.name, m.type};
       MonoObject* converted = Convert(value, m.type, at);
+      filling_ = outer;
       const bool byValue = mono_type_is_reference(m.type) == 0;
       void* slot = byValue ? mono_object_unbox(converted) : static_cast<void*>(converted);
       if (m.field) {
@@ -193,28 +206,43 @@ class Reader {
   }
 
  private:
+  // The member being filled, named in failures so that the author sees which declaration the
+  // answer does not fit.
+  struct Filling {
+    MonoClass* klass = nullptr;
+    const char* member = nullptr;
+    MonoType* type = nullptr;
+  };
+
+  [[noreturn]] void Refuse(const std::string& where, const std::string& why) const {
+    if (filling_.klass == nullptr) Fail(where, why);
+    Fail(where + " (member " + TypeName(mono_class_get_type(filling_.klass)) + "." + filling_.member + " of type " +
+             TypeName(filling_.type) + ")",
+         why);
+  }
+
   template <typename T>
   MonoObject* BoxInteger(const json& v, MonoClass* klass, const std::string& where) {
-    if (!v.is_number_integer()) Fail(where, std::string("a ") + v.type_name() + " cannot become an integer");
+    if (!v.is_number_integer()) Refuse(where, std::string("a ") + v.type_name() + " cannot become an integer");
     T out;
     if (v.is_number_unsigned()) {
       const uint64_t u = v.get<uint64_t>();
-      if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) Fail(where, "integer out of range");
+      if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) Refuse(where, "integer out of range");
       out = static_cast<T>(u);
     } else {
       const int64_t s = v.get<int64_t>();
       if constexpr (std::is_unsigned_v<T>) {
-        if (s < 0 || static_cast<uint64_t>(s) > std::numeric_limits<T>::max()) Fail(where, "integer out of range");
+        if (s < 0 || static_cast<uint64_t>(s) > std::numeric_limits<T>::max()) Refuse(where, "integer out of range");
       } else {
-        if (s < std::numeric_limits<T>::min() || s > std::numeric_limits<T>::max()) Fail(where, "integer out of range");
+        if (s < std::numeric_limits<T>::min() || s > std::numeric_limits<T>::max()) Refuse(where, "integer out of range");
       }
       out = static_cast<T>(s);
     }
     return mono_value_box(raw_, klass, &out);
   }
 
-  static double Number(const json& v, const std::string& where) {
-    if (!v.is_number()) Fail(where, std::string("a ") + v.type_name() + " cannot become a number");
+  double Number(const json& v, const std::string& where) const {
+    if (!v.is_number()) Refuse(where, std::string("a ") + v.type_name() + " cannot become a number");
     return v.get<double>();
   }
 
@@ -225,7 +253,7 @@ class Reader {
   }
 
   MonoObject* ConvertStruct(const json& v, MonoClass* klass, const std::string& where) {
-    if (!v.is_object()) Fail(where, std::string("a ") + v.type_name() + " cannot become a struct");
+    if (!v.is_object()) Refuse(where, std::string("a ") + v.type_name() + " cannot become a struct");
     MonoObject* boxed = mono_object_new(raw_, klass);
     Fill(v, boxed, klass, where);
     return boxed;
@@ -238,7 +266,10 @@ class Reader {
       MonoBoolean b = v.get<bool>() ? 1 : 0;
       return mono_value_box(raw_, mono_get_boolean_class(), &b);
     }
-    if (v.is_number_integer() && !v.is_number_unsigned()) {
+    // Every integer that fits becomes a long, whatever its sign (the parser keeps positive
+    // ones as unsigned); only larger ones fall back to double.
+    if (v.is_number_integer() &&
+        (!v.is_number_unsigned() || v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))) {
       int64_t i = v.get<int64_t>();
       return mono_value_box(raw_, mono_get_int64_class(), &i);
     }
@@ -246,12 +277,12 @@ class Reader {
       double d = v.get<double>();
       return mono_value_box(raw_, mono_get_double_class(), &d);
     }
-    Fail(where, std::string("a ") + v.type_name() + " cannot become an object");
+    Refuse(where, std::string("a ") + v.type_name() + " cannot become an object");
   }
 
   MonoObject* ConvertArray(const json& v, MonoClass* arrayClass, const std::string& where) {
     if (v.is_null()) return nullptr;
-    if (!v.is_array()) Fail(where, std::string("a ") + v.type_name() + " cannot become an array");
+    if (!v.is_array()) Refuse(where, std::string("a ") + v.type_name() + " cannot become an array");
     MonoClass* element = mono_class_get_element_class(arrayClass);
     MonoType* elementType = mono_class_get_type(element);
     MonoArray* array = mono_array_new(raw_, element, v.size());
@@ -272,7 +303,7 @@ class Reader {
   MonoObject* ConvertCollection(const json& v, MonoClass* klass, const std::string& where) {
     MonoMethod* add = mono_class_get_method_from_name(klass, "Add", 1);
     MonoType* itemType = add ? FirstParamType(add) : nullptr;
-    if (itemType == nullptr) Fail(where, "an array cannot become a " + TypeName(mono_class_get_type(klass)));
+    if (itemType == nullptr) Refuse(where, "an array cannot become a " + TypeName(mono_class_get_type(klass)));
     MonoObject* list = ConvertObject(json::object(), klass, where);
     const bool byValue = mono_type_is_reference(itemType) == 0;
     for (size_t i = 0; i < v.size(); ++i) {
@@ -283,8 +314,32 @@ class Reader {
     return list;
   }
 
+  // Dictionaries read from a JSON object: each member becomes an entry (set through the indexer,
+  // so a key the constructor added is replaced), its value converted as a member of the value
+  // type would be. Keys must be strings (or object, given a string).
+  MonoObject* ConvertDictionary(const json& v, MonoClass* klass, MonoMethod* set, const std::string& where) {
+    MonoMethodSignature* sig = mono_method_signature(set);
+    void* iter = nullptr;
+    MonoType* keyType = mono_signature_get_params(sig, &iter);
+    MonoType* valueType = mono_signature_get_params(sig, &iter);
+    const int keyKind = keyType ? mono_type_get_type(keyType) : 0;
+    if (keyKind != MONO_TYPE_STRING && keyKind != MONO_TYPE_OBJECT) {
+      Refuse(where, "dictionaries are read with string keys only, not " + (keyType ? TypeName(keyType) : "?"));
+    }
+    if (!v.is_object()) Refuse(where, std::string("a ") + v.type_name() + " cannot become a dictionary");
+    MonoObject* dictionary = ConvertObject(json::object(), klass, where);
+    const bool byValue = mono_type_is_reference(valueType) == 0;
+    for (const auto& [key, value] : v.items()) {
+      MonoObject* item = Convert(value, valueType, where + "[\"" + key + "\"]");
+      void* args[] = {runtime::NewString(key), byValue ? mono_object_unbox(item) : static_cast<void*>(item)};
+      domain_.Invoke(ScriptMethod(set), dictionary, args);
+    }
+    return dictionary;
+  }
+
   ScriptDomain& domain_;
   MonoDomain* raw_;
+  Filling filling_;
 };
 
 }  // namespace

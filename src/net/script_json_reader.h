@@ -13,12 +13,20 @@
 //   struct            JSON object
 //   T[]               JSON array (or null)
 //   List<T> and other classes with a one-argument Add: JSON array, items added in order
-//   object            JSON string, number or boolean, boxed; or null
-// Anything else (a string into a number, null into a value type, an object into a list ...)
-// fails the whole read.
+//   Dictionary<string,V>, Hashtable and other IDictionary classes with a public indexer and
+//                     string (or object) keys: JSON object (or null), a new dictionary with one
+//                     entry per member, each value read by the rule for V (so string values take
+//                     numbers and booleans as their text, as string members do)
+//   object            JSON string, number or boolean, boxed (integers as long, others as
+//                     double); or null
+// Anything else (a string into a number, null into a value type, an object into a list, a
+// dictionary with non-string keys, an enumerable class that is neither a list with Add nor a
+// dictionary ...) fails the whole read. Members absent from the JSON are never checked, so a
+// class may hold members of any type the answer does not carry.
 //
 // Thread: main thread (it runs constructors and setters of script code). Failures throw
-// std::runtime_error naming the member, or ScriptException when script code throws.
+// std::runtime_error naming the JSON path and the innermost member being filled (its class,
+// name and type), or ScriptException when script code throws.
 #pragma once
 
 #include <string_view>

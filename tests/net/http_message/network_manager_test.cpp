@@ -83,7 +83,7 @@ class NetWorkManagerTest : public ::testing::Test {
 TEST_F(NetWorkManagerTest, InitReadsDeclarationsFirstOneWinning) {
   const std::map<std::string, std::string> expected{
       {"Echo.Answer", "api/echo"}, {"Echo.Plain", "api/echo"}, {"Echo.Throws", "api/echo"},
-      {"Echo.NotAClass", "api/echo"}};
+      {"Echo.NotAClass", "api/echo"}, {"Echo.MapAnswer", "api/echo"}, {"Echo.IntKeyAnswer", "api/echo"}};
   EXPECT_EQ(manager_.FactoryTable(), expected);
   ASSERT_NE(manager_.HandlerFor("Echo.Answer"), nullptr);
   EXPECT_EQ(domain_->ToText(manager_.HandlerFor("Echo.Answer")->Instance()), "Echo.AnswerHandler");
@@ -99,7 +99,7 @@ TEST_F(NetWorkManagerTest, InitReadsDeclarationsFirstOneWinning) {
 
   // Without a domain the tables stay as they are; Clear empties them.
   manager_.Init(nullptr, "fixture");
-  EXPECT_EQ(manager_.FactoryTable().size(), 4u);
+  EXPECT_EQ(manager_.FactoryTable().size(), expected.size());
   manager_.Clear();
   EXPECT_TRUE(manager_.FactoryTable().empty());
   EXPECT_EQ(manager_.CreateMessagePak("Echo.Answer", server_.BaseUrl()), nullptr);
@@ -169,6 +169,27 @@ TEST_F(NetWorkManagerTest, AnswersThatDoNotDecodeCallTheFailureCallback) {
     EXPECT_EQ(out.result.has_value(), c.decodes);
     EXPECT_EQ(reports_, c.reported ? std::vector<std::string>{"network error! msg type is Echo.Answer"}
                                    : std::vector<std::string>{});
+  }
+}
+
+TEST_F(NetWorkManagerTest, DictionaryMembersOfTypedAnswersMapOrFailTheAnswer) {
+  struct Case {
+    const char* msgType;
+    bool handled;  // true: the handler saw the echo's parameters; false: the failure callback ran
+  };
+  const Case cases[] = {{"Echo.MapAnswer", true}, {"Echo.IntKeyAnswer", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.msgType);
+    reports_.clear();
+    auto pak = manager_.CreateMessagePak(c.msgType, server_.BaseUrl());
+    ASSERT_NE(pak, nullptr);
+    pak->AddParam("name", "mira");
+    pak->AddParam("n", "2");
+    const Outcome out = SendTyped(pak);
+    EXPECT_EQ(out.result, c.handled ? std::optional<bool>(true) : std::nullopt);
+    EXPECT_EQ(out.failed, !c.handled);
+    EXPECT_EQ(reports_, c.handled ? std::vector<std::string>{}
+                                  : std::vector<std::string>{std::string("network error! msg type is ") + c.msgType});
   }
 }
 

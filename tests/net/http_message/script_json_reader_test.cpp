@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "http_message_test_support.h"
 #include "platform/runtime/script_error.h"
@@ -73,6 +74,75 @@ TEST_F(ScriptJsonReaderTest, WrongKindsFailTheWholeRead) {
   }
   EXPECT_THROW(ScriptJsonReader::Read(*domain_, Type("Echo.HoldsShape"), R"({"shape": {"sides": 3}})"),
                std::runtime_error);
+}
+
+TEST_F(ScriptJsonReaderTest, DictionariesReadFromJsonObjects) {
+  struct Case {
+    const char* json;
+    const char* expected;  // the dictionary members' part of Describe()
+  };
+  const Case cases[] = {
+      {"{}", "texts=null counts=null nested=null lists=null loose=null table=null property=null preset={kept:yes}"},
+      // String values take numbers and booleans as their text, as string members do; null stays null.
+      {R"({"texts": {"b": "2", "a": "1", "n": 5, "f": true, "z": null, "": "empty"}})",
+       "texts={:empty,a:1,b:2,f:True,n:5,z:null}"},
+      {R"({"texts": {}})", "texts={}"},
+      {R"({"texts": null})", "texts=null"},
+      {R"({"counts": {"x": -3, "y": 2147483647}})", "counts={x:-3,y:2147483647}"},
+      {R"({"nested": {"p": {"name": "n", "count": "4"}, "q": null}})", "nested={p:(n,4),q:null}"},
+      {R"({"lists": {"l": [1, 2], "e": []}})", "lists={e:[],l:[1,2]}"},
+      // Integers of either sign are longs, beyond long's range doubles.
+      {R"({"loose": {"s": "t", "i": 7, "m": -7, "d": 0.5, "u": 18446744073709551615, "b": false}})",
+       "loose={b:Boolean:False,d:Double:0.5,i:Int64:7,m:Int64:-7,s:String:t,u:Double:1.84467440737096E+19}"},
+      {R"({"table": {"k": "v"}})", "table={k:String:v}"},
+      {R"({"Property": {"k": "v"}})", "property={k:v}"},
+      // A dictionary in the answer replaces the one the constructor made.
+      {R"({"preset": {"new": "1"}})", "preset={new:1}"},
+      // Keys are case-sensitive text: both stay.
+      {R"({"texts": {"Key": "1", "key": "2"}})", "texts={Key:1,key:2}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    runtime::ScriptObject obj = ScriptJsonReader::Read(*domain_, Type("Echo.Maps"), c.json);
+    ASSERT_TRUE(obj);
+    const std::string text = " " + testing::Describe(*domain_, obj.Get()) + " ";
+    EXPECT_NE(text.find(std::string(" ") + c.expected + " "), std::string::npos) << text;
+  }
+}
+
+TEST_F(ScriptJsonReaderTest, MembersTheReaderCannotFillFailNamingClassMemberAndType) {
+  struct Case {
+    const char* json;
+    std::vector<std::string> named;  // every text the failure must show
+  };
+  const Case cases[] = {
+      {R"({"byNumber": {"1": "one"}})", {"Echo.Maps.byNumber", "System.Int32", "string keys"}},
+      {R"({"queue": {"a": 1}})", {"Echo.Maps.queue", "System.Collections.Queue"}},
+      {R"({"queue": [1]})", {"Echo.Maps.queue", "System.Collections.Queue"}},
+      {R"({"texts": ["a"]})", {"Echo.Maps.texts", "array cannot become a dictionary"}},
+      {R"({"texts": "a"})", {"Echo.Maps.texts", "cannot become a dictionary"}},
+      {R"({"texts": {"a": {"deep": 1}}})", {"texts[\"a\"]", "Echo.Maps.texts", "cannot become a string"}},
+      {R"({"counts": {"a": "1"}})", {"counts[\"a\"]", "Echo.Maps.counts", "cannot become an integer"}},
+      {R"({"counts": {"a": null}})", {"counts[\"a\"]", "cannot become an integer"}},
+      {R"({"nested": {"p": {"count": {}}}})", {"nested[\"p\"].count", "Echo.Params.count", "System.String"}},
+      {R"({"lists": {"l": ["x"]}})", {"lists[\"l\"][0]", "Echo.Maps.lists"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    try {
+      ScriptJsonReader::Read(*domain_, Type("Echo.Maps"), c.json);
+      ADD_FAILURE() << "read without complaint";
+    } catch (const std::runtime_error& e) {
+      for (const std::string& text : c.named) EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
+    }
+  }
+  // The member named is the innermost one: a plain member of the root keeps its own name.
+  try {
+    ReadSample(R"({"nested": {"name": []}})");
+    ADD_FAILURE() << "read without complaint";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Echo.Params.name of type System.String"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(ScriptJsonReaderTest, ScriptFailuresInSettersPassOnAsScriptExceptions) {
