@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -183,6 +184,7 @@ void MainJob::Attach(engine::Engine& engine) {
   // The threaded event sees every message, the main thread's included.
   engine::Console::ThreadedMessages().Add(&CountErrors);
   hooks_.push_back(engine.AddFrameHook(engine::FrameStage::Input, [this] { client_->Poll(); }));
+  engine.SetFrameWait([this](double seconds) { WaitBetweenFrames(seconds); });
   hooks_.push_back(engine.AddFrameHook(engine::FrameStage::EndOfFrame, [this] { OnEndOfFrame(); }));
   if (!contentUrl_.empty()) std::printf("[demo] content from %s\n", contentUrl_.c_str());
 }
@@ -191,8 +193,24 @@ void MainJob::Detach() {
   if (!engine_) return;
   for (auto id : hooks_) engine_->RemoveFrameHook(id);
   hooks_.clear();
+  engine_->SetFrameWait(nullptr);
   engine::Console::ThreadedMessages().Remove(&CountErrors);
   engine_ = nullptr;
+}
+
+void MainJob::WaitBetweenFrames(double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return;
+    if (client_->InFlight() == 0) {
+      std::this_thread::sleep_for(left);
+      return;
+    }
+    // Wakes when a socket is ready or a callback is due; the answer's callbacks run at once.
+    client_->Wait(std::chrono::ceil<std::chrono::milliseconds>(left));
+    client_->Poll();
+  }
 }
 
 void MainJob::OnEndOfFrame() {

@@ -72,6 +72,10 @@ class MainJob final : public UpdateObserver {
  private:
   void StartGameServer();
   void OnEndOfFrame();
+  // Between frames of the player's paced loop: sleeps until the next frame, but hands HTTP answers
+  // that arrive meanwhile to their callbacks at once, so the update flow moves on with each
+  // answer instead of once per frame.
+  void WaitBetweenFrames(double seconds);
 
   std::unique_ptr<tools::ContentServer> content_;
   std::string contentUrl_;

@@ -1,4 +1,5 @@
 #include "app/player.h"
+#include "app/window_loader.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -69,7 +70,7 @@ void Player::Setup() {
     if (!options_.screenshot.empty() && options_.frames <= 0) {
       throw OptionError("--screenshot needs --frames N (the frame to capture)");
     }
-    window_ = std::make_unique<engine::Window>(*engine_);
+    window_ = OpenPluginWindow(*engine_);
     if (!options_.screenshot.empty()) window_->ScreenshotAtFrame(options_.frames, options_.screenshot);
   }
   if (!options_.input.empty()) {

@@ -26,7 +26,7 @@
 #include "app/transcript.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
-#include "platform/window/window.h"
+#include "platform/window/window_plugin.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/jni_host.h"
 
@@ -79,7 +79,7 @@ class Player {
   PlayerOptions options_;
   std::shared_ptr<engine::Clock> clock_;
   std::unique_ptr<engine::Engine> engine_;
-  std::unique_ptr<engine::Window> window_;  // --window; destroyed before the engine
+  std::unique_ptr<engine::PluginWindow> window_;  // --window; destroyed before the engine
   std::unique_ptr<engine::InputScript> input_;  // --input; destroyed before the engine
   std::unique_ptr<Transcript> transcript_;
   std::shared_ptr<host::DesktopHost> desktop_;

@@ -173,7 +173,13 @@ int64_t Engine::Run(int64_t frames, double seconds) {
     if (paced && fps > 0) {
       const double wait = frame_start + 1.0 / fps - clock_->Now();
       // Frame pacing of the player's real-time loop (tests drive a ManualClock and never get here).
-      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+      if (wait > 0) {
+        if (frame_wait_) {
+          Guarded("frame wait", [&] { frame_wait_(wait); });
+        } else {
+          std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+      }
     }
   }
   return ran;

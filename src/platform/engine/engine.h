@@ -113,6 +113,13 @@ class Engine {
   void PostApplicationPause(bool paused);
   void PostApplicationFocus(bool focused);
 
+  // What the paced loop of Run does between frames, given the seconds until the next frame is
+  // due: by default it sleeps. A wait may do main-thread work meanwhile (hand network answers to
+  // their callbacks as they arrive) and must return by then; a failure it throws is reported like
+  // a hook's. Null restores the sleep. Main thread.
+  using FrameWait = std::function<void(double seconds)>;
+  void SetFrameWait(FrameWait wait) { frame_wait_ = std::move(wait); }
+
   // Frame hooks for engine services (tweens, UI event system, drawing). Main thread.
   FrameHookId AddFrameHook(FrameStage stage, std::function<void()> hook);
   void RemoveFrameHook(FrameHookId id);
@@ -185,6 +192,7 @@ class Engine {
   std::vector<PendingEvent> events_;
   std::vector<FrameHook> hooks_;
   FrameHookId next_hook_id_ = 1;
+  FrameWait frame_wait_;
   std::atomic<bool> quit_requested_ = false;
   std::thread::id owner_thread_ = std::this_thread::get_id();
 };

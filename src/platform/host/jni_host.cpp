@@ -1,5 +1,6 @@
 #include "platform/host/jni_host.h"
 
+#include <dlfcn.h>
 #include <jni.h>
 
 #include <algorithm>
@@ -15,6 +16,29 @@ namespace {
 
 std::mutex g_vm_mutex;
 JavaVM* g_vm = nullptr;
+
+// The Java VM's library is opened when the first VM starts, so a run that uses no Java host
+// never loads it (nor what it pulls in). Its two entry points, looked up by name.
+struct JvmLibrary {
+  using GetCreated = jint (*)(JavaVM**, jsize, jsize*);
+  using Create = jint (*)(JavaVM**, void**, void*);
+  GetCreated get_created = nullptr;
+  Create create = nullptr;
+};
+
+// Called with g_vm_mutex held. Throws HostError when the library or an entry point is missing.
+const JvmLibrary& Jvm() {
+  static JvmLibrary jvm;
+  if (jvm.create != nullptr) return jvm;
+  void* lib = dlopen(HOTSHELL_JVM_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+  if (lib == nullptr) throw HostError(std::string("cannot load the Java VM library: ") + dlerror());
+  auto get_created = reinterpret_cast<JvmLibrary::GetCreated>(dlsym(lib, "JNI_GetCreatedJavaVMs"));
+  auto create = reinterpret_cast<JvmLibrary::Create>(dlsym(lib, "JNI_CreateJavaVM"));
+  if (get_created == nullptr || create == nullptr) throw HostError("the Java VM library lacks its JNI entry points");
+  jvm.get_created = get_created;
+  jvm.create = create;
+  return jvm;
+}
 
 // ---- text: Java strings are UTF-16; the shell's text is UTF-8 ---------------------------------
 
@@ -201,7 +225,8 @@ void JniHost::StartVm(const std::string& classPath) {
   if (g_vm != nullptr) return;
   JavaVM* vm = nullptr;
   jsize count = 0;
-  if (JNI_GetCreatedJavaVMs(&vm, 1, &count) == JNI_OK && count > 0) {
+  const JvmLibrary& jvm = Jvm();
+  if (jvm.get_created(&vm, 1, &count) == JNI_OK && count > 0) {
     g_vm = vm;
     return;
   }
@@ -216,7 +241,7 @@ void JniHost::StartVm(const std::string& classPath) {
   args.options = options;
   args.ignoreUnrecognized = JNI_FALSE;
   JNIEnv* env = nullptr;
-  jint rc = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+  jint rc = jvm.create(&vm, reinterpret_cast<void**>(&env), &args);
   if (rc != JNI_OK) throw HostError("cannot start the Java VM (error " + std::to_string(rc) + ")");
   g_vm = vm;
 }
