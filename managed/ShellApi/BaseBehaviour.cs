@@ -1,21 +1,28 @@
 using System.Runtime.CompilerServices;
 
-// The scene component that hosts a script class (a HotFixAbsClass) on a scene object. Added with
-// its record, it creates the class named there at once, hands it the record (the component's own
-// entry first) through Instantiate, calls Awake, and then forwards Start, Update, LateUpdate,
-// FixedUpdate and OnDestory. m_Handle is its scene object's identity.
+/// <summary>
+/// The scene component that hosts a script class (a <see cref="HotFixAbsClass"/>) on a scene object.
+/// Added with its record, it creates the class named there at once, hands it the record (the
+/// component's own entry first) through Instantiate, calls Awake, and then forwards Start, Update,
+/// LateUpdate, FixedUpdate and OnDestory; what the script class throws there is reported by the
+/// engine, which goes on. A class once created is never created again. Main thread only.
+/// </summary>
 public sealed class BaseBehaviour : Component
 {
     private BaseBehaviour(long id) { m_Handle = id; }
 
+    /// <summary>The component on go, or null when go is null, gone or has none.</summary>
     public static BaseBehaviour Of(SceneObject go)
     {
         long id = go == null ? 0 : go.m_Handle;
         return Has(id) ? new BaseBehaviour(id) : null;
     }
 
-    // Adds the component to go with the record gameObjectList (entries keep their names and
-    // scene objects; their components are not carried over).
+    /// <summary>
+    /// Adds the component to go with the record gameObjectList (entries keep their names and scene
+    /// objects; their components are not carried over) and creates its script class.
+    /// </summary>
+    /// <exception cref="System.ArgumentException">go is null or its scene object is gone.</exception>
     public static BaseBehaviour AddTo(SceneObject go, HotFixedObject gameObjectList)
     {
         long id = UIWidgets.IdOf(go);
@@ -48,10 +55,12 @@ public sealed class BaseBehaviour : Component
         return new BaseBehaviour(id);
     }
 
-    // The hosted script class, created first when there is none; null when creation stopped.
+    /// <summary>The hosted script class, created first when there is none; null when creation stopped (no class name, no script domain).</summary>
+    /// <exception cref="System.ArgumentException">The scene object is gone or has no BaseBehaviour any more.</exception>
     public HotFixAbsClass HotFixClass { get { return GetHotFixClass(m_Handle); } }
 
-    // Runs the creation step (nothing once the class exists).
+    /// <summary>Runs the creation step again when the class does not exist yet (nothing once it does).</summary>
+    /// <exception cref="System.ArgumentException">The scene object is gone or has no BaseBehaviour any more.</exception>
     public void Init() { InitBehaviour(m_Handle); }
 
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool Has(long id);

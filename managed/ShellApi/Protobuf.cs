@@ -1,11 +1,15 @@
 using System;
 using System.Runtime.CompilerServices;
 
-// Encodes the game-server message classes to their protobuf bytes and back. Failures are logged
-// by the shell ("Serialize Failed: ...", "DeSerialize Failed: ...") and give null.
+/// <summary>
+/// Encodes the game-server message classes (<see cref="ProtoMessage"/>) to their protobuf bytes and
+/// back. Never throws: failures are logged as errors ("Serialize Failed: ...", "DeSerialize Failed:
+/// ...") and give null. A received text field that is not valid UTF-8 keeps the message: U+FFFD
+/// stands for each bad sequence and a warning names the field. Any thread, one message per thread.
+/// </summary>
 public static class ProtobufSerilizer
 {
-    // The message's encoding; an absent message gives an empty array.
+    /// <summary>The message's encoding; an empty array for null; null (logged) when message is no message class or cannot be encoded.</summary>
     public static byte[] Serialize(object message)
     {
         if (message == null) return new byte[0];
@@ -19,13 +23,13 @@ public static class ProtobufSerilizer
         return Encode(body.m_Handle);
     }
 
-    // All of msg decoded as one T.
+    /// <summary>All of msg decoded as one T; null (logged) when T is no message class or the bytes are no such message.</summary>
     public static T DeSerialize<T>(byte[] msg) where T : class
     {
         return DeSerialize(msg, typeof(T)) as T;
     }
 
-    // All of msg decoded as one message of the given class.
+    /// <summary>All of msg (null: no bytes) decoded as a new message of the given class; null (logged) when type is no concrete message class or the bytes are no such message.</summary>
     public static object DeSerialize(byte[] msg, Type type)
     {
         if (type == null || type.IsAbstract || !typeof(ProtoMessage).IsAssignableFrom(type))
