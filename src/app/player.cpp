@@ -157,7 +157,9 @@ void Player::Start() {
     return;
   }
   heldSends_ = options_.sends;
-  if (!heldSends_.empty()) engine_->AddFrameHook(engine::FrameStage::EndOfFrame, [this] { DeliverHeldSends(); });
+  if (!heldSends_.empty()) {
+    heldSendsHook_ = engine_->AddFrameHook(engine::FrameStage::EndOfFrame, [this] { DeliverHeldSends(); });
+  }
 }
 
 void Player::ReloadModule() {
@@ -169,10 +171,11 @@ void Player::ReloadModule() {
 }
 
 void Player::DeliverHeldSends() {
-  if (heldSends_.empty()) return;
   const ClientApp* app = ClientApp::Singleton();
   const bool failed = main_job_ && main_job_->outcome() && !main_job_->outcome()->succeeded;
   if (!(app != nullptr && app->started()) && !failed) return;
+  // Delivered once: the hook leaves the frame loop (a hook may remove itself).
+  engine_->RemoveFrameHook(heldSendsHook_);
   std::vector<std::string> sends;
   sends.swap(heldSends_);
   for (const auto& message : sends) DeliverToShell(message);

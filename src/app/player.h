@@ -87,6 +87,7 @@ class Player {
   bool cleaned_up_ = false;
   int exitCode_ = kExitOk;
   std::vector<std::string> heldSends_;
+  engine::FrameHookId heldSendsHook_ = 0;
   std::unique_ptr<ScriptWatchdog> watchdog_;  // from Setup to the end of Cleanup
   std::unique_ptr<ModuleWatcher> watcher_;
   std::unique_ptr<MainJob> main_job_;  // content, game server, HTTP client, progress and summary
