@@ -65,6 +65,15 @@ namespace bench_mod
             }
         }
 
+        // Collects what earlier steps left and waits for its finalizers (they run on the runtime's
+        // finalizer thread; calling them from the shell's thread aborts the runtime).
+        public static void Collect()
+        {
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            GC.Collect();
+        }
+
         // One 16-byte allocation (an object header and no fields).
         public static void AllocateObject() { sink = new object(); }
         // Allocates nothing.

@@ -9,10 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <mono/metadata/mono-gc.h>
-
 #include "bench_module_fixture.h"
-#include "platform/runtime/script_runtime.h"
 #include "timers/timer_manager.h"
 
 namespace hotshell {
@@ -56,8 +53,7 @@ class Table {
 // Collects what earlier steps left, runs its finalizers and the frame work they queue, so that
 // one step's garbage is not charged to the next.
 void Settle(bench::BenchModule& m) {
-  runtime::ScriptRuntime::Require().CollectGarbage();
-  mono_gc_invoke_finalizers();
+  m.Call("Collect");
   m.engine.Tick();
 }
 
