@@ -153,7 +153,9 @@ void StoredVersions::Prune(const std::string& current) const {
     const std::string version = item.path().filename().string();
     if (item.is_directory(ec) && IsSafePathSegment(version) &&
         !fs::exists(item.path() / StoredModuleRecord::kFileName, ec)) {
-      candidates.push_back(Entry{version});
+      Entry unrecorded;
+      unrecorded.version = version;
+      candidates.push_back(std::move(unrecorded));
     }
   }
   SortNewestFirst(candidates, &Entry::stored);
