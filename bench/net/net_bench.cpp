@@ -41,6 +41,7 @@
 #include "platform/engine/engine.h"
 #include "platform/runtime/marshal.h"
 #include "platform/runtime/script_runtime.h"
+#include "platform/tween/tween.h"
 #include "shell/game_config.h"
 #include "shell/method_manager.h"
 #include "shell/single_manager.h"
@@ -94,6 +95,7 @@ BENCHMARK(BM_FrameEncodeDecodeFresh);
 struct ClientRig {
   // Connects to `port` unless it is 0.
   explicit ClientRig(int port) {
+    engine::Tween::Init(256);  // as the player sets the tween layer up
     engine.Tick();
     if (port != 0) connected = client.Connect("127.0.0.1", port, nullptr, nullptr, nullptr);
     engine.Tick();

@@ -228,15 +228,26 @@ namespace mira_trail
             MethodManager.Singleton.OnExitMethod();
         }
 
-        // A routine that needs no timer: one step per frame.
+        // A routine that needs no timer: one step per frame. The demo publishes the sample built
+        // with MIRA_TRAIL_V2 as its version 2: this method is all that differs, so the update
+        // travels as a patch of a few hundred bytes.
         private IEnumerator Greeting()
         {
+#if MIRA_TRAIL_V2
+            for (int step = 1; step <= 4; step++)
+            {
+                LogUtils.Log("mira_trail version 2 routine step " + step + " of 4");
+                yield return null;
+            }
+            LogUtils.Log("mira_trail version 2 routine done");
+#else
             for (int step = 1; step <= 3; step++)
             {
                 LogUtils.Log("mira_trail routine step " + step);
                 yield return null;
             }
             LogUtils.Log("mira_trail routine done");
+#endif
         }
     }
 }

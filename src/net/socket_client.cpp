@@ -58,7 +58,7 @@ void EraseAll(std::string& text, const std::string& what) {
 }
 
 // A thread and the signal that it has ended, so that a stop can be bounded in time.
-struct Worker {
+struct StoppableThread {
   std::thread thread;
   std::future<void> done;
 
@@ -103,6 +103,24 @@ InstanceSlot<SocketClient> g_instance;
 SocketClient* SocketClient::Singleton() { return g_instance.Get(); }
 void SocketClient::SetSingleton(SocketClient* instance) { g_instance.Set(instance); }
 
+// What a connection takes from its client, copied when its attempt starts (so that an attempt on
+// the connect thread reads nothing the main thread may change).
+struct SocketClient::Settings {
+  explicit Settings(const SocketClient& client)
+      : maxBodyLength(client.mMaxBodyLength),
+        receiveLimit(client.mReceiveQueueLimit),
+        sendLimit(client.mSendQueueLimit),
+        deadPeer(client.mDeadPeer),
+        sendTimeout(client.mSendTimeout),
+        wouldBlock(client.mSendWouldBlock) {}
+  int32_t maxBodyLength;
+  size_t receiveLimit;
+  size_t sendLimit;
+  DeadPeerDetection deadPeer;
+  std::chrono::milliseconds sendTimeout;
+  std::shared_ptr<std::atomic<uint64_t>> wouldBlock;
+};
+
 // One connection: its socket, its two threads and its queues. The threads share ownership, so a
 // thread that outlives Close still finds everything it touches, and the socket number is not
 // reused while it runs (the socket is closed when the last owner lets go).
@@ -116,17 +134,21 @@ struct SocketClient::Connection {
     size_t bytes;
   };
 
-  Connection(int fd, const SocketClient& client)
+  Connection(int fd, const Settings& settings)
       : fd(fd),
-        maxBodyLength(client.mMaxBodyLength),
-        receiveLimit(client.mReceiveQueueLimit),
-        sendLimit(client.mSendQueueLimit),
-        wouldBlock(client.mSendWouldBlock) {}
+        maxBodyLength(settings.maxBodyLength),
+        receiveLimit(settings.receiveLimit),
+        sendLimit(settings.sendLimit),
+        wouldBlock(settings.wouldBlock) {}
 
   void MarkLost() {
     socketConnected = false;
     lost = true;
   }
+  // Releases a thread blocked in a send or a receive (once `stopping` is set).
+  void ShutDown() { ::shutdown(fd, SHUT_RDWR); }
+  // Any thread: sets the socket up and starts both threads.
+  static std::shared_ptr<Connection> Start(int fd, const Settings& settings);
   bool IsConnected() const {
     // A zero-byte non-blocking send; MSG_DONTWAIT instead of switching the socket's mode, so the
     // other thread's calls on the same socket are not affected.
@@ -178,25 +200,98 @@ struct SocketClient::Connection {
   std::atomic<size_t> pendingCount{0};
   std::atomic<size_t> pendingBytes{0};
 
-  Worker sendThread;
-  Worker receiveThread;
+  StoppableThread sendThread;
+  StoppableThread receiveThread;
 };
 
-// One connect procedure: runs on the main thread for Connect, on a connect thread of its own for
-// a reconnect. Shared by both; the thread touches nothing else.
+// One connect procedure: runs on the main thread for Connect, on the connect thread for a
+// reconnect. Shared by both; the connect thread touches nothing else. A successful attempt
+// starts its connection (socket options, both threads) on the thread that ran it, so the frame
+// loop only adopts it.
 struct SocketClient::Attempt {
-  Attempt(std::string url, int port) : url(std::move(url)), port(port) {}
+  Attempt(const SocketClient& client) : url(client.mUrl), port(client.mPort), settings(client) {}
   const std::string url;
   const int port;
+  const Settings settings;
   const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   const UniqueFd cancelFdOwner{cancelFd};
-  std::atomic<bool> cancelled{false};
-  int fd = -1;
-  UniqueFd fdOwner;  // holds `fd` until the connection takes it
   Outcome outcome = Outcome::kNoAddress;
   std::string error;
+  // `cancelled` and `conn` change under `lock`: a connection is started only for an attempt not
+  // cancelled, and a cancel takes a connection already started (and ends it).
+  std::mutex lock;
+  bool cancelled = false;
+  std::shared_ptr<Connection> conn;
   std::promise<void> finished;
   std::future<void> done = finished.get_future();
+
+  bool Cancelled() {
+    std::lock_guard<std::mutex> guard(lock);
+    return cancelled;
+  }
+};
+
+// The thread that runs reconnect attempts one after another, and shuts lost connections down,
+// so that the frame loop hands work over with a wake-up instead of creating a thread or making a
+// socket call. Shared with its thread: one stuck past Close's bound (a name lookup that does not
+// return) is let go, holds only its jobs, and ends once it is free.
+struct SocketClient::ConnectWorker {
+  std::mutex lock;
+  std::condition_variable wake;
+  std::shared_ptr<Attempt> next;
+  std::vector<std::shared_ptr<Connection>> shutDowns;
+  bool quit = false;
+  bool busy = false;  // running a job
+  StoppableThread thread;
+
+  static std::shared_ptr<ConnectWorker> Create() {
+    auto worker = std::make_shared<ConnectWorker>();
+    worker->thread.Start([worker] { worker->Run(); });
+    return worker;
+  }
+  void Post(std::shared_ptr<Attempt> attempt, std::shared_ptr<Connection> shutDown) {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      if (attempt) next = std::move(attempt);
+      if (shutDown) shutDowns.push_back(std::move(shutDown));
+    }
+    wake.notify_one();
+  }
+  bool Busy() {
+    std::lock_guard<std::mutex> guard(lock);
+    return busy || next != nullptr;
+  }
+  void Quit() {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      quit = true;
+    }
+    wake.notify_one();
+  }
+  void Run() {
+    std::unique_lock<std::mutex> guard(lock);
+    while (true) {
+      wake.wait(guard, [this] { return quit || next || !shutDowns.empty(); });
+      std::shared_ptr<Attempt> attempt = std::move(next);
+      std::vector<std::shared_ptr<Connection>> connections = std::move(shutDowns);
+      shutDowns.clear();
+      if (!attempt && connections.empty()) return;  // quit, nothing left to do
+      busy = true;
+      guard.unlock();
+      for (auto& c : connections) c->ShutDown();
+      connections.clear();
+      if (attempt) {
+        RunAttempt(*attempt);
+        // The failure is logged here: a log record is a file write, which the frame loop does not
+        // wait for.
+        if (!attempt->error.empty() && !attempt->Cancelled()) LogUtils::LogException(std::exchange(attempt->error, {}));
+        attempt->finished.set_value();
+        attempt.reset();
+      }
+      guard.lock();
+      busy = false;
+    }
+  }
 };
 
 SocketClient::SocketClient(TimerManager* timers) : mTimers(timers) {}
@@ -206,6 +301,10 @@ SocketClient::~SocketClient() {
   CancelReconnect();
   CloseConnection();
   JoinRetired(Wait::kBounded);
+  if (mWorker) {
+    mWorker->Quit();
+    mWorker->thread.Stop(kThreadStopTimeout, "connect");
+  }
 }
 
 TimerManager& SocketClient::Timers() {
@@ -265,7 +364,7 @@ bool SocketClient::Connect(const std::string& url, int port, Action successActio
   ConnectFailedAction = std::move(failedAction);
   disPatcherAction = std::move(dispatcher);
   ClearQueues();
-  Attempt attempt(url, port);
+  Attempt attempt(*this);
   RunAttempt(attempt);
   return FinishAttempt(attempt);
 }
@@ -277,9 +376,9 @@ void SocketClient::RunAttempt(Attempt& a) {
     a.error = "SocketClient: port " + std::to_string(a.port) + " out of range";
     return;
   }
-  a.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  a.fdOwner.Reset(a.fd);
-  if (a.fd < 0) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  UniqueFd fdOwner(fd);  // until the connection takes it
+  if (fd < 0) {
     a.error = std::string("SocketClient: socket() failed: ") + std::strerror(errno);
     return;
   }
@@ -288,10 +387,10 @@ void SocketClient::RunAttempt(Attempt& a) {
   addr.sin_addr = *host;
   addr.sin_port = htons(static_cast<uint16_t>(a.port));
   // Asynchronous connect, bounded by kConnectTimeout; a cancel (Close) ends the wait too.
-  int rc = ::connect(a.fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+  int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
   int error = rc == 0 ? 0 : errno;
   if (rc != 0 && error == EINPROGRESS) {
-    pollfd p[2] = {{a.fd, POLLOUT, 0}, {a.cancelFd, POLLIN, 0}};
+    pollfd p[2] = {{fd, POLLOUT, 0}, {a.cancelFd, POLLIN, 0}};
     const auto deadline = Clock::now() + kConnectTimeout;
     int ready;
     do {
@@ -303,9 +402,16 @@ void SocketClient::RunAttempt(Attempt& a) {
       return;
     }
     socklen_t len = sizeof(error);
-    getsockopt(a.fd, SOL_SOCKET, SO_ERROR, &error, &len);
+    getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len);
   }
   if (error == 0) {
+    std::lock_guard<std::mutex> guard(a.lock);
+    if (a.cancelled) {
+      a.outcome = Outcome::kTimedOut;  // Close ended it; nobody takes the outcome
+      return;
+    }
+    fdOwner.Release();
+    a.conn = Connection::Start(fd, a.settings);
     a.outcome = Outcome::kConnected;
   } else {
     a.outcome = Outcome::kFailed;
@@ -329,27 +435,13 @@ bool SocketClient::FinishAttempt(Attempt& a) {
       return false;
     case Outcome::kConnected: break;
   }
-  a.fdOwner.Release();
-  const int fd = std::exchange(a.fd, -1);
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) & ~O_NONBLOCK);
-  // Frames are small and each is written whole: send them at once, without coalescing delay.
-  SetIntOption(fd, IPPROTO_TCP, TCP_NODELAY, 1);
-  // A peer that is gone without a word (a phone off the network) is found by these.
-  SetIntOption(fd, SOL_SOCKET, SO_KEEPALIVE, 1);
-  SetIntOption(fd, IPPROTO_TCP, TCP_KEEPIDLE, static_cast<int>(mDeadPeer.keepAliveIdle.count()));
-  SetIntOption(fd, IPPROTO_TCP, TCP_KEEPINTVL, static_cast<int>(mDeadPeer.keepAliveInterval.count()));
-  SetIntOption(fd, IPPROTO_TCP, TCP_KEEPCNT, mDeadPeer.keepAliveProbes);
-  SetIntOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, static_cast<int>(mDeadPeer.userTimeout.count()));
-  if (mSendTimeout.count() > 0) {
-    timeval bound{static_cast<time_t>(mSendTimeout.count() / 1000),
-                  static_cast<suseconds_t>(mSendTimeout.count() % 1000 * 1000)};
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound));
+  {
+    std::lock_guard<std::mutex> guard(a.lock);
+    mConn = std::move(a.conn);
   }
-  auto conn = std::make_shared<Connection>(fd, *this);
-  mConn = conn;
   mConnected = 1;
-  conn->sendThread.Start([conn] { conn->SendThread(); });
-  conn->receiveThread.Start([conn] { conn->ReceiveThread(); });
+  // Started now, while a connect may take its time, so a loss later costs the frame loop no thread.
+  ConnectThread();
   mHeartTimerID = Timers().RegisterPermanentLine(kHeartbeatInterval, [this] {
     try {
       SendMessage(TcpMessage(TcpMessage::MessageId::HEART_BEAT, nullptr));
@@ -359,6 +451,28 @@ bool SocketClient::FinishAttempt(Attempt& a) {
   });
   QueueOnMainLoop(ConnectSuccessAction, Guard::kWhileAlive);
   return true;
+}
+
+std::shared_ptr<SocketClient::Connection> SocketClient::Connection::Start(int fd, const Settings& settings) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) & ~O_NONBLOCK);
+  // Frames are small and each is written whole: send them at once, without coalescing delay.
+  SetIntOption(fd, IPPROTO_TCP, TCP_NODELAY, 1);
+  // A peer that is gone without a word (a phone off the network) is found by these.
+  const DeadPeerDetection& dead = settings.deadPeer;
+  SetIntOption(fd, SOL_SOCKET, SO_KEEPALIVE, 1);
+  SetIntOption(fd, IPPROTO_TCP, TCP_KEEPIDLE, static_cast<int>(dead.keepAliveIdle.count()));
+  SetIntOption(fd, IPPROTO_TCP, TCP_KEEPINTVL, static_cast<int>(dead.keepAliveInterval.count()));
+  SetIntOption(fd, IPPROTO_TCP, TCP_KEEPCNT, dead.keepAliveProbes);
+  SetIntOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, static_cast<int>(dead.userTimeout.count()));
+  if (settings.sendTimeout.count() > 0) {
+    timeval bound{static_cast<time_t>(settings.sendTimeout.count() / 1000),
+                  static_cast<suseconds_t>(settings.sendTimeout.count() % 1000 * 1000)};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound));
+  }
+  auto conn = std::make_shared<Connection>(fd, settings);
+  conn->sendThread.Start([conn] { conn->SendThread(); });
+  conn->receiveThread.Start([conn] { conn->ReceiveThread(); });
+  return conn;
 }
 
 void SocketClient::SendMessage(const TcpMessage& c2s) {
@@ -632,16 +746,13 @@ void SocketClient::Reconnect() {
 }
 
 void SocketClient::StartReconnectAttempt() {
-  auto attempt = std::make_shared<Attempt>(mUrl, mPort);
-  mAttempt = attempt;
-  // Detached: it holds its attempt and touches nothing else, and nobody waits for its exit (only
-  // for its outcome), so the frame loop never waits for a thread to be scheduled.
-  std::thread([attempt] {
-    RunAttempt(*attempt);
-    // The failure is logged here: a log record is a file write, which the frame loop does not wait for.
-    if (!attempt->error.empty() && !attempt->cancelled) LogUtils::LogException(std::exchange(attempt->error, {}));
-    attempt->finished.set_value();
-  }).detach();
+  mAttempt = std::make_shared<Attempt>(*this);
+  ConnectThread().Post(mAttempt, nullptr);
+}
+
+SocketClient::ConnectWorker& SocketClient::ConnectThread() {
+  if (!mWorker) mWorker = ConnectWorker::Create();
+  return *mWorker;
 }
 
 void SocketClient::ReconnectAttemptFailed() {
@@ -664,11 +775,22 @@ void SocketClient::ReconnectAttemptFailed() {
 void SocketClient::CancelReconnect() {
   ++mSequence;  // a delayed attempt that is due later does not run
   if (!mAttempt) return;
-  mAttempt->cancelled = true;
+  std::shared_ptr<Connection> started;
+  {
+    std::lock_guard<std::mutex> guard(mAttempt->lock);
+    mAttempt->cancelled = true;
+    started = std::move(mAttempt->conn);
+  }
   ::eventfd_write(mAttempt->cancelFd, 1);
+  // Connected before the cancel: ended here, as Close ends the current connection.
+  if (started) Stop(*started, Wait::kBounded);
   if (mAttempt->done.wait_for(kThreadStopTimeout) != std::future_status::ready) {
-    // A name lookup that does not return: the thread holds its attempt and touches nothing else.
+    // A name lookup that does not return: the thread holds its jobs and touches nothing else. It
+    // is let go; a later attempt gets a thread of its own.
     LogUtils::LogError("SocketClient: the connect thread did not stop within 1000 ms");
+    mWorker->Quit();
+    mWorker->thread.Detach();
+    mWorker.reset();
   }
   mAttempt.reset();
 }
@@ -708,7 +830,18 @@ void SocketClient::CloseConnection(Wait wait) {
   }
   mConnected = -1;
   if (!mConn || mConn->closed) return;
-  Connection& c = *mConn;
+  if (wait == Wait::kNo) {
+    // The connect thread shuts the socket down, and a later Update joins the threads once both
+    // have ended, so the frame loop never waits for them (nor for the socket call).
+    Stop(*mConn, Wait::kNo);
+    mRetiring.push_back(mConn);
+    ConnectThread().Post(nullptr, mConn);
+    return;
+  }
+  Stop(*mConn, Wait::kBounded);
+}
+
+void SocketClient::Stop(Connection& c, Wait wait) {
   c.closed = true;
   {
     // Under the locks, so that a thread about to wait sees the flag or gets the wake-up.
@@ -716,22 +849,18 @@ void SocketClient::CloseConnection(Wait wait) {
     std::lock_guard<std::mutex> receive(c.packLock);
     c.stopping = true;
   }
-  // Shutting the socket down first releases a thread blocked in a send or a receive.
-  ::shutdown(c.fd, SHUT_RDWR);
   c.sendAdded.notify_all();
   c.packRoom.notify_all();
   c.socketConnected = false;
-  if (wait == Wait::kNo) {
-    // Joined by a later Update once both have ended, so the frame loop never waits for them.
-    mRetiring.push_back(mConn);
-    return;
-  }
+  if (wait == Wait::kNo) return;
+  // Shutting the socket down releases a thread blocked in a send or a receive.
+  c.ShutDown();
   c.sendThread.Stop(kThreadStopTimeout, "send");
   c.receiveThread.Stop(kThreadStopTimeout, "receive");
 }
 
 void SocketClient::JoinRetired(Wait wait) {
-  auto ended = [](Worker& w) { return !w.thread.joinable() || w.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+  auto ended = [](StoppableThread& w) { return !w.thread.joinable() || w.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
   for (auto it = mRetiring.begin(); it != mRetiring.end();) {
     Connection& c = **it;
     if (wait == Wait::kNo) {
@@ -743,8 +872,8 @@ void SocketClient::JoinRetired(Wait wait) {
       c.sendThread.Detach();
       c.receiveThread.Detach();
     } else {
-      c.sendThread.Stop(kThreadStopTimeout, "send");
-      c.receiveThread.Stop(kThreadStopTimeout, "receive");
+      // Its shutdown may still wait behind a stuck attempt on the connect thread.
+      Stop(c, Wait::kBounded);
     }
     it = mRetiring.erase(it);
   }

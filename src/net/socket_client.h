@@ -12,8 +12,10 @@
 // once, and waits for script code to call Connect. A connection that ends before it received a
 // single frame counts as a failed attempt (a server that accepts and closes at once gets three
 // attempts, not a storm); only a connection that received a frame resets the count. Attempts of a
-// sequence run on a connect thread of their own: the main thread never waits for them, and their
-// outcome (the success or failed callback, "NetError") is handled on the main loop, in Update.
+// sequence run on the client's connect thread (started by the first successful Connect), which
+// also shuts lost sockets down and starts a new connection's threads: the main thread never waits
+// for any of it, and the outcome (the success or failed callback, "NetError") is handled on the
+// main loop, in Update.
 //
 // Bounds: an announced body longer than the body bound (16 MiB by default) is a lost framing,
 // logged once with the frame's id and length. Received messages wait in a queue bounded in bytes
@@ -158,8 +160,10 @@ class SocketClient {
   int NativeSocket() const;
 
  private:
+  struct Settings;
   struct Connection;
   struct Attempt;
+  struct ConnectWorker;
   enum class Outcome { kNoAddress, kTimedOut, kFailed, kConnected };
 
   // Runs an attempt's connect procedure on the calling thread (main, or the connect thread).
@@ -174,6 +178,11 @@ class SocketClient {
   // JoinRetired, which joins threads that have ended (kNo) or waits for them (kBounded).
   enum class Wait { kBounded, kNo };
   void CloseConnection(Wait wait = Wait::kBounded);
+  // Stops `c`'s threads: with kBounded shuts its socket down and waits up to 1 s for each; with
+  // kNo only tells them to stop.
+  static void Stop(Connection& c, Wait wait);
+  // The connect thread, started at the first reconnect attempt.
+  ConnectWorker& ConnectThread();
   void JoinRetired(Wait wait);
   void ClearQueues();
   void Reconnect();
@@ -187,7 +196,8 @@ class SocketClient {
   std::string mUrl;
   int mPort = -1;
   std::shared_ptr<Connection> mConn;  // the current (or last closed) connection and its queues
-  std::shared_ptr<Attempt> mAttempt;  // a reconnect attempt on its connect thread
+  std::shared_ptr<Attempt> mAttempt;  // a reconnect attempt on the connect thread
+  std::shared_ptr<ConnectWorker> mWorker;
   std::vector<std::shared_ptr<Connection>> mRetiring;  // lost connections whose threads are ending
   uint64_t mHeartTimerID = Global::INVALID_ULONG;
   int mConnected = -1;

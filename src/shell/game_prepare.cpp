@@ -309,8 +309,9 @@ std::vector<GamePrepare::Form> GamePrepare::ModuleForms(const XmlElement& versio
   for (const XmlElement& child : version.Children().value_or(std::vector<XmlElement>{})) {
     const std::string sha256 = Lower(Text(child.Attribute("sha256")));
     const auto size = SizeAttribute(child.Attribute("size"));
-    // An entry this shell cannot check is passed over: the next form serves.
-    if (!IsSha256Hex(sha256) || !size || *size > moduleLimits_.maxBytes) continue;
+    // An entry this shell cannot check, or larger than the module bound (0: none), is passed
+    // over: the next form serves.
+    if (!IsSha256Hex(sha256) || !size || (moduleLimits_.maxBytes > 0 && *size > moduleLimits_.maxBytes)) continue;
     if (child.Tag() == "compressed" && !compressed) {
       compressed = Form{Form::Kind::kCompressed,
                         PathUtils::CombinePath(
@@ -376,7 +377,9 @@ void GamePrepare::OnFormBytes(const std::shared_ptr<ModuleFetch>& fetch, size_t 
   } else if (UpdateModuleVerifier::Sha256Hex(AsBytes(bytes)) != form.sha256) {
     why = "its SHA-256 is not the listed one";
   } else {
-    const uint64_t maxBytes = static_cast<uint64_t>(fetch->claim.size.value_or(moduleLimits_.maxBytes));
+    // Decoding is always bounded: by the module's size, else the module bound, else the default.
+    const uint64_t maxBytes = static_cast<uint64_t>(fetch->claim.size.value_or(
+        moduleLimits_.maxBytes > 0 ? moduleLimits_.maxBytes : kDefaultMaxModuleBytes));
     module = form.kind == Form::Kind::kPatch
                  ? module_codec::ApplyPatch(AsBytes(fetch->reference->bytes()), AsBytes(bytes), maxBytes, why)
                  : module_codec::Decompress(AsBytes(bytes), maxBytes, why);

@@ -1,9 +1,15 @@
 #include "util/module_codec.h"
 
+// The custom allocation API (ZSTD_customMem, ZSTD_createDCtx_advanced) is in the part of the
+// header that the shared library exports only to callers that ask for it.
+#define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace hotshell::module_codec {
@@ -26,6 +32,31 @@ int WindowLogFor(std::uint64_t bytes) {
 
 // The decoder's own default bound on a frame's window (128 MiB), kept for ordinary frames.
 constexpr int kDefaultWindowLogMax = 27;
+
+// Counts what the decoder allocates: each block carries its size in a header, so a free can
+// subtract it. One counter per decode; the decoder calls it on the decoding thread only.
+struct AllocationCounter {
+  std::uint64_t now = 0;
+  std::uint64_t peak = 0;
+};
+constexpr size_t kHeader = alignof(std::max_align_t);
+
+void* CountedAlloc(void* opaque, size_t size) {
+  auto* counter = static_cast<AllocationCounter*>(opaque);
+  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+  if (block == nullptr) return nullptr;
+  *reinterpret_cast<size_t*>(block) = size;
+  counter->now += size;
+  counter->peak = std::max(counter->peak, counter->now);
+  return block + kHeader;
+}
+
+void CountedFree(void* opaque, void* address) {
+  if (address == nullptr) return;
+  auto* block = static_cast<unsigned char*>(address) - kHeader;
+  static_cast<AllocationCounter*>(opaque)->now -= *reinterpret_cast<size_t*>(block);
+  std::free(block);
+}
 
 void Check(size_t rc, const char* what) {
   if (ZSTD_isError(rc)) throw std::runtime_error(std::string(what) + ": " + ZSTD_getErrorName(rc));
@@ -53,7 +84,7 @@ Bytes Encode(std::span<const std::uint8_t> reference, std::span<const std::uint8
 }
 
 std::optional<Bytes> Decode(std::span<const std::uint8_t> reference, std::span<const std::uint8_t> frame,
-                            std::uint64_t maxBytes, std::string& error) {
+                            std::uint64_t maxBytes, std::string& error, DecodeMemory* memory) {
   const unsigned long long size = ZSTD_getFrameContentSize(frame.data(), frame.size());
   if (size == ZSTD_CONTENTSIZE_ERROR) {
     error = "not a zstd frame";
@@ -68,7 +99,10 @@ std::optional<Bytes> Decode(std::span<const std::uint8_t> reference, std::span<c
             " allowed";
     return std::nullopt;
   }
-  std::unique_ptr<ZSTD_DCtx, DCtxFree> dctx(ZSTD_createDCtx());
+  AllocationCounter counter;
+  // Freed before `counter` goes: the context is declared after it.
+  std::unique_ptr<ZSTD_DCtx, DCtxFree> dctx(
+      ZSTD_createDCtx_advanced(ZSTD_customMem{&CountedAlloc, &CountedFree, &counter}));
   if (!dctx) {
     error = "zstd: out of memory";
     return std::nullopt;
@@ -93,6 +127,7 @@ std::optional<Bytes> Decode(std::span<const std::uint8_t> reference, std::span<c
     error = "the frame decoded to " + std::to_string(n) + " bytes, not the " + std::to_string(size) + " it states";
     return std::nullopt;
   }
+  if (memory) *memory = DecodeMemory{counter.peak, out.size()};
   return out;
 }
 
@@ -105,17 +140,18 @@ Bytes MakePatch(std::span<const std::uint8_t> reference, std::span<const std::ui
   return Encode(reference, module, level);
 }
 
-std::optional<Bytes> Decompress(std::span<const std::uint8_t> frame, std::uint64_t maxBytes, std::string& error) {
-  return Decode({}, frame, maxBytes, error);
+std::optional<Bytes> Decompress(std::span<const std::uint8_t> frame, std::uint64_t maxBytes, std::string& error,
+                                DecodeMemory* memory) {
+  return Decode({}, frame, maxBytes, error, memory);
 }
 
 std::optional<Bytes> ApplyPatch(std::span<const std::uint8_t> reference, std::span<const std::uint8_t> patch,
-                                std::uint64_t maxBytes, std::string& error) {
+                                std::uint64_t maxBytes, std::string& error, DecodeMemory* memory) {
   if (reference.empty()) {
     error = "no reference module";
     return std::nullopt;
   }
-  return Decode(reference, patch, maxBytes, error);
+  return Decode(reference, patch, maxBytes, error, memory);
 }
 
 }  // namespace hotshell::module_codec

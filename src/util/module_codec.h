@@ -29,10 +29,19 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes Compress(std::span<const std::uint8_t> module, int level = 19);
 Bytes MakePatch(std::span<const std::uint8_t> reference, std::span<const std::uint8_t> module, int level = 19);
 
+// What one decode allocated: the codec's state (contexts, tables, any window) through a counting
+// allocator, and the output buffer. Inputs (frame, reference) are the caller's and not counted.
+struct DecodeMemory {
+  std::uint64_t codecPeakBytes = 0;  // the most the codec held at once
+  std::uint64_t outputBytes = 0;     // the decoded module's buffer
+};
+
 // Decoders (the update flow). Nothing and `error` set when the frame is damaged, states no
 // content size, states more than `maxBytes`, or (patch) was made from other reference bytes.
-std::optional<Bytes> Decompress(std::span<const std::uint8_t> frame, std::uint64_t maxBytes, std::string& error);
+// `memory`, when given, receives what the decode allocated.
+std::optional<Bytes> Decompress(std::span<const std::uint8_t> frame, std::uint64_t maxBytes, std::string& error,
+                                DecodeMemory* memory = nullptr);
 std::optional<Bytes> ApplyPatch(std::span<const std::uint8_t> reference, std::span<const std::uint8_t> patch,
-                                std::uint64_t maxBytes, std::string& error);
+                                std::uint64_t maxBytes, std::string& error, DecodeMemory* memory = nullptr);
 
 }  // namespace hotshell::module_codec

@@ -71,5 +71,35 @@ TEST(ModuleCodecTest, PatchAndCompressedRoundTripAndRefuseWhatTheyCannotTrust) {
   }
 }
 
+// Decoding writes straight into the output buffer: the codec holds no window of its own, neither
+// for a frame that asks for the largest window the decoder accepts nor for a patch whose window
+// spans its reference, so its memory stays a small constant beside the module.
+TEST(ModuleCodecTest, DecodingHoldsNoWindowBesideTheOutput) {
+  const Bytes v1 = Random(300'000, 3);
+  Bytes v2 = v1;
+  for (size_t i = 1000; i < 1100; ++i) v2[i] ^= 0x33;
+  Bytes wide(ZSTD_compressBound(v2.size()));
+  {
+    ZSTD_CCtx* cctx = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_windowLog, 27);
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_enableLongDistanceMatching, 1);
+    wide.resize(ZSTD_compress2(cctx, wide.data(), wide.size(), v2.data(), v2.size()));
+    ZSTD_freeCCtx(cctx);
+  }
+  const Bytes patch = module_codec::MakePatch(v1, v2);
+  for (const bool isPatch : {false, true}) {
+    SCOPED_TRACE(isPatch ? "patch" : "frame with a 128 MiB window");
+    std::string error;
+    module_codec::DecodeMemory memory;
+    const auto out = isPatch ? module_codec::ApplyPatch(v1, patch, v2.size(), error, &memory)
+                             : module_codec::Decompress(wide, v2.size(), error, &memory);
+    ASSERT_TRUE(out) << error;
+    EXPECT_EQ(*out, v2);
+    EXPECT_EQ(memory.outputBytes, v2.size());
+    EXPECT_GT(memory.codecPeakBytes, 0u);
+    EXPECT_LT(memory.codecPeakBytes, v1.size()) << memory.codecPeakBytes;
+  }
+}
+
 }  // namespace
 }  // namespace hotshell

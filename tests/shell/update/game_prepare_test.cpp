@@ -29,6 +29,7 @@
 #include "support/temp_dir.h"
 #include "util/module_codec.h"
 #include "util/module_layout.h"
+#include "util/path_utils.h"
 #include "util/write_fault.h"
 
 namespace hotshell {
@@ -449,7 +450,15 @@ struct FormObserver : UpdateObserver {
 // that fails at any step (its file, its decoding, the module it makes) gives way to the next.
 TEST_F(GamePrepareTest, PatchAndCompressedFormsFallBackToThePlainModule) {
   if (!testing::NginxServer::Installed()) GTEST_SKIP() << "nginx is not installed";
-  enum class Fault { kNone, kPatchMakesOtherModule, kCompressedCorrupt, kPatchFileNotListed, kNoStoredReference };
+  // kNoByteBound: no fault, but module downloads have no byte bound (SetDownloadLimits with 0).
+  enum class Fault {
+    kNone,
+    kPatchMakesOtherModule,
+    kCompressedCorrupt,
+    kPatchFileNotListed,
+    kNoStoredReference,
+    kNoByteBound
+  };
   struct Case {
     const char* name;
     bool listPatch;
@@ -466,9 +475,12 @@ TEST_F(GamePrepareTest, PatchAndCompressedFormsFallBackToThePlainModule) {
       {"patch file differs from its listed digest: compressed", true, true, Fault::kPatchFileNotListed, "compressed", 3},
       {"no verified stored reference: compressed, patch not asked", true, true, Fault::kNoStoredReference, "compressed",
        2},
+      {"no byte bound on module downloads: patch update", true, true, Fault::kNoByteBound, "patch from 1", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    limits_.reset();
+    if (c.fault == Fault::kNoByteBound) limits_.emplace(DownLoadManager::Limits{}, DownLoadManager::Limits{});
     testing::NginxServer& nginx = FreshShellAgainstNginx();
     if (c.fault == Fault::kNoStoredReference) {
       Bytes damaged = modules_[1];
@@ -520,6 +532,54 @@ TEST_F(GamePrepareTest, PatchAndCompressedFormsFallBackToThePlainModule) {
     EXPECT_EQ(LoadedVersion(), "2");
     EXPECT_EQ(nginx.LogLines(c.requests + 1).size(), c.requests + 1);
   }
+}
+
+// A patch download that the server cuts is kept: when every form of that update fails the stored
+// module starts, and the next update asks only for the rest of the patch (a ranged request from
+// the length stored) and installs the module it makes.
+TEST_F(GamePrepareTest, InterruptedPatchDownloadResumesAtTheNextUpdate) {
+  tools::FaultServer faults;
+  faults.Start();
+  const std::string dir = "/upd/1.0/method/Android/";
+  const std::string patchPath = dir + "2/upd.from.1.patch";
+  Store("1", &modules_[1]);
+  const Bytes patch = module_codec::MakePatch(modules_[1], modules_[2]);
+  ASSERT_GT(patch.size(), 8u);
+  const std::string versionText = tools::VersionFileText(
+      Claim("2", modules_[2]),
+      {tools::PackedForm{"1", UpdateModuleVerifier::Sha256Hex(patch), static_cast<int64_t>(patch.size()), {}}});
+  faults.Put(dir + "methodversion.xml", Bytes(versionText.begin(), versionText.end()));
+  faults.Put(patchPath, patch);
+  faults.SetFault(patchPath, {tools::FaultKind::kCutAfter, patch.size() / 2, 0, 1});
+  host_->SetAnswer("GetResourceUrl", faults.BaseUrl());
+  // First update: the patch is cut and the plain module is missing (404): version 1 starts.
+  ForceInitModule();
+  ASSERT_TRUE(Started());
+  EXPECT_EQ(LoadedVersion(), "1");
+  const fs::path partial = fs::path(PathUtils::TempPath()) / "upd.from.1.patch";
+  const std::string storedText = ReadText(partial.string() + "DownloadedLen");
+  ASSERT_FALSE(storedText.empty());
+  const uint64_t stored = std::stoull(storedText);
+  ASSERT_GT(stored, 0u);
+  ASSERT_LT(stored, patch.size());
+
+  faults.ClearRequests();
+  Restart();
+  host_->SetAnswer("GetResourceUrl", faults.BaseUrl());
+  ForceInitModule();
+  ASSERT_TRUE(Started()) << ::testing::PrintToString(host_->Calls());
+  EXPECT_EQ(LoadedVersion(), "2");
+  EXPECT_EQ(ReadBytes(ArchiveDir() / "2" / "upd.bytes"), modules_[2]);
+  std::vector<tools::FaultServer::Record> patchRequests;
+  for (const auto& r : faults.Requests()) {
+    if (r.path == patchPath) patchRequests.push_back(r);
+  }
+  ASSERT_EQ(patchRequests.size(), 1u);
+  EXPECT_EQ(patchRequests[0].range, "bytes=" + std::to_string(stored) + "-");
+  EXPECT_EQ(patchRequests[0].status, 206);
+  EXPECT_EQ(patchRequests[0].body_bytes, patch.size() - stored);
+  EXPECT_FALSE(fs::exists(partial));
+  EXPECT_TRUE(FailureReasons().empty());
 }
 
 TEST_F(GamePrepareTest, MessagesOtherThanForceInitAreIgnored) {
