@@ -207,9 +207,11 @@ void MainJob::WaitBetweenFrames(double seconds) {
       std::this_thread::sleep_for(left);
       return;
     }
-    // Wakes when a socket is ready or a callback is due; the answer's callbacks run at once.
+    // Wakes when a socket is ready or a callback is due; the answer's callbacks run at once, and
+    // a step they leave for the next frame (a scene load) starts it.
     client_->Wait(std::chrono::ceil<std::chrono::milliseconds>(left));
     client_->Poll();
+    if (engine_->NextFrameDue()) return;
   }
 }
 
@@ -281,6 +283,7 @@ std::string MainJob::Summary(const host::DesktopHost* host) const {
   if (outcome_ && !outcome_->rolledBackFrom.empty()) {
     out << "rollback:   from " << outcome_->rolledBackFrom << " to " << outcome_->version << " ("
         << outcome_->rollbackReason << ")";
+    if (!outcome_->rollbackTold) out << ", as before";
     if (rollbackSeconds_) {
       char buf[48];
       std::snprintf(buf, sizeof(buf), "%.1f ms", *rollbackSeconds_ * 1000);
