@@ -259,7 +259,7 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
     claim = *read.claim;
     symbolsSha256_.reset();
     if (build::kDevelopmentBuild || Text(version->Attribute("symbolsInRelease")) == "true") {
-      symbolsSha256_ = version->Attribute("symbolsSha256");
+      symbolsSha256_ = claim.symbolsSha256;
     }
     if (!NeedUpdate(server, claim.sha256)) {
       // Up to date: the stored module starts if it is still what was stored; one that is gone
@@ -560,6 +560,21 @@ std::optional<ModuleClaim> GamePrepare::StoredClaim(const std::string& version, 
   return std::nullopt;
 }
 
+std::unique_ptr<MemoryStream> GamePrepare::StoredSymbols(const std::string& version) const {
+  const std::string file = MethodManager::SymbolsPath(LocalModuleFile(version));
+  auto symbols = FileUtils::ReadFileByBytesFromLocal(file);
+  if (!symbols) return nullptr;
+  std::string why;
+  const auto claim = StoredClaim(version, why);
+  if (!claim || !claim->symbolsSha256 ||
+      UpdateModuleVerifier::Sha256Hex(AsBytes(symbols->bytes())) != *claim->symbolsSha256) {
+    LogUtils::LogError("module symbols not loaded: they are not the ones the module's trusted record names (" + file +
+                       ")");
+    return nullptr;
+  }
+  return symbols;
+}
+
 GamePrepare::StoredCheck GamePrepare::CheckStoredModule(const std::string& version) const {
   if (!IsSafePathSegment(version)) return {StoredState::kBad, "module version \"" + version + "\" is not a path segment"};
   const std::string moduleFile = LocalModuleFile(version);
@@ -588,7 +603,9 @@ void GamePrepare::OnUpdateSuccessed(const std::string& serverVersion, std::uniqu
         if (stored.state != StoredState::kGood) throw std::runtime_error("stored module not loaded: " + stored.why);
         verified = std::move(stored.module);
       }
-      methods->Init(mStrMethodName, serverVersion, verified->bytes());
+      const std::unique_ptr<MemoryStream> symbols = StoredSymbols(serverVersion);
+      methods->Init(mStrMethodName, serverVersion, verified->bytes(),
+                    symbols ? std::span<const uint8_t>(symbols->bytes()) : std::span<const uint8_t>());
     }
     engine().scenes().LoadScene(std::string(Global::strStartSceneName));
   } catch (const ModuleApiMismatch& e) {
