@@ -8,6 +8,7 @@
 
 #include "hotfix/script_faults.h"
 #include "logging/log_utils.h"
+#include "platform/runtime/main_thread_stack.h"
 #include "platform/runtime/method_thunk.h"
 
 namespace hotshell {
@@ -18,6 +19,12 @@ std::atomic<int> g_stop_signal{0};
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// The main thread's script stack as lines below a record, or why there are none.
+std::string StackOfMainThread(std::chrono::milliseconds wait) {
+  const std::string stack = runtime::MainThreadStack::Capture(wait);
+  return stack.empty() ? " (its script stack could not be read)" : "; script stack of the main thread:\n" + stack;
+}
 
 std::string Seconds(double s) {
   char text[32];
@@ -64,7 +71,7 @@ void ScriptWatchdog::Watch() {
     } else if (!call_reported && SecondsSince(call_seen) >= bound_) {
       call_reported = true;
       LogUtils::LogError("Script code has run for " + Seconds(SecondsSince(call_seen)) +
-                         " s without returning (watchdog bound " + Seconds(bound_) + " s)");
+                         " s without returning (watchdog bound " + Seconds(bound_) + " s)" + StackOfMainThread(std::chrono::milliseconds(500)));
     }
     const int signal = g_stop_signal.load();
     if (signal == 0) continue;
@@ -73,9 +80,11 @@ void ScriptWatchdog::Watch() {
       stop_seen = Clock::now();
     }
     if (SecondsSince(stop_seen) >= kExitAfterSeconds) {
+      // The stack once per call: a call the bound reported has shown it already.
+      const bool show_stack = in_script && !(call == watched_call && call_reported);
       LogUtils::LogError("The player did not end within " + Seconds(kExitAfterSeconds) + " s of signal " +
                          std::to_string(signal) + (in_script ? " (script code has not returned)" : "") +
-                         ": exiting with " + std::to_string(128 + signal));
+                         ": exiting with " + std::to_string(128 + signal) + (show_stack ? StackOfMainThread(std::chrono::milliseconds(100)) : ""));
       ScriptFaults::Flush();
       ::_exit(128 + signal);
     }

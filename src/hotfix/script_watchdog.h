@@ -2,13 +2,17 @@
 // module stuck in a loop is visible and cannot make the player unkillable.
 //
 //   - A call into script code that has not returned after `bound` seconds is logged once, as an
-//     error record "Script code has run for <S> s without returning (watchdog bound <B> s)".
+//     error record "Script code has run for <S> s without returning (watchdog bound <B> s)",
+//     followed by "; script stack of the main thread:" and the stack of the spinning call, one
+//     "  at Class:Method (args) in <file>:<line>" line per frame (file:line when the module has
+//     its symbols; runtime::MainThreadStack), or " (its script stack could not be read)".
 //     The call goes on; nothing else changes.
 //   - RequestStop(signal) (async-signal-safe: the player's SIGINT / SIGTERM handler calls it next
 //     to the engine's quit request) starts the stop. A frame that ends shuts the player down in
 //     order. If the process is still alive kExitAfter after the request (script code that does
 //     not return, a hook that blocks), the watchdog logs why, flushes the pending log records
-//     (every record is on disk once written) and ends the process itself with 128 + signal.
+//     (every record is on disk once written) and ends the process itself with 128 + signal; the
+//     record shows the script stack when script code runs and its stack was not logged yet.
 //     Script code spinning on the main thread is not interrupted: the runtime's thread abort did
 //     not reach a JIT-compiled loop here.
 //

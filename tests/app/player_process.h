@@ -18,23 +18,11 @@
 #include <vector>
 
 #include "support/command_run.h"
+#include "support/free_port.h"
 
 extern char** environ;
 
 namespace hotshell::testing {
-
-// A loopback port that was free a moment ago (bound once to learn a number, then closed).
-inline int FreeLoopbackPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
 
 // <root>/assets/Config/game.xml naming `module`, and <root>/content with the module packed by
 // hotshell-pack (extra: more pack options). Returns the pack run.

@@ -1,6 +1,7 @@
-// A module that loops forever in Update: the watchdog logs the call that does not return, and
-// SIGTERM still ends the player promptly, with its logs on disk and the conventional exit code. Times are watched through the child's stderr and
-// a pid file descriptor, never by sleeping.
+// A module that loops forever in Update: the watchdog logs the call that does not return with the
+// script stack where it spins, and SIGTERM still ends the player promptly, with its logs on disk
+// and the conventional exit code. Times are watched through the child's stderr and a pid file
+// descriptor, never by sleeping.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -22,6 +23,15 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// The line of the fixture's source that holds `text`, or -1.
+int LineOf(const std::string& text) {
+  std::ifstream in(HOTSHELL_SPIN_SOURCE);
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (line.find(text) != std::string::npos) return n;
+  }
+  return -1;
+}
 
 TEST(PlayerStopTest, SigtermEndsAModuleThatSpinsInUpdate) {
   const fs::path root = fs::path(::testing::TempDir()) / ("player_stop_" + std::to_string(::getpid()));
@@ -61,6 +71,13 @@ TEST(PlayerStopTest, SigtermEndsAModuleThatSpinsInUpdate) {
 
   const std::string log = testing::ReadText(root / "data" / "log" / "Error.log");
   EXPECT_NE(log.find("Script code has run for"), std::string::npos) << log;
+  // The record shows where the call spins: the loop, then its caller, each with file:line.
+  const std::string file = std::string(" in ") + HOTSHELL_SPIN_SOURCE + ":";
+  EXPECT_NE(log.find("(watchdog bound 0.5 s); script stack of the main thread:\n"
+                     "  at spin.ClientApp:Spin ()" + file + std::to_string(LineOf("// spins")) + "\n"
+                     "  at spin.ClientApp:Update ()" + file + std::to_string(LineOf("Spin();"))),
+            std::string::npos)
+      << log;
   EXPECT_NE(log.find("The player did not end within 1.8 s of signal 15 (script code has not returned): exiting with 143"),
             std::string::npos) << log;
   EXPECT_NE(log.find("spin starts"), std::string::npos);  // records before the loop are on disk

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "support/free_port.h"
+
 #include "support/stop_child.h"
 
 extern char** environ;
@@ -43,7 +45,7 @@ class NginxServer {
   NginxServer(const std::filesystem::path& dir, const std::filesystem::path& root) : dir_(dir) {
     namespace fs = std::filesystem;
     fs::create_directories(dir_ / "tmp");
-    port_ = FreePort();
+    port_ = FreeLoopbackPort();
     const std::string d = dir_.string();
     std::ofstream(dir_ / "nginx.conf")
         << "daemon off; master_process off; worker_processes 1;\n"
@@ -88,19 +90,6 @@ class NginxServer {
   }
 
  private:
-  static int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(addr);
-    const bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
-                    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
-    if (fd >= 0) ::close(fd);  // nginx binds the port itself
-    if (!ok) throw std::runtime_error("no free loopback port");
-    return ntohs(addr.sin_port);
-  }
-
   static std::vector<std::string> ReadLines(const std::filesystem::path& p) {
     std::ifstream in(p);
     std::vector<std::string> lines;

@@ -1,8 +1,6 @@
 #include "platform/runtime/script_domain.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
@@ -13,9 +11,11 @@
 #include <mono/metadata/mono-debug.h>
 #include <mono/metadata/tokentype.h>
 
+#include "platform/runtime/main_thread_stack.h"
 #include "platform/runtime/marshal.h"
 #include "platform/runtime/method_thunk.h"
 #include "platform/runtime/script_runtime.h"
+#include "platform/runtime/stack_text_internal.h"
 
 namespace hotshell::runtime {
 namespace {
@@ -34,6 +34,8 @@ std::vector<MonoDomain*>& RetiredDomains() {
 void UnloadNow(MonoDomain* domain) {
   MonoDomain* root = ScriptRuntime::Require().RootDomain();
   if (CurrentDomain() == domain) SetCurrentDomain(root);
+  // A watchdog that is naming the frames of a call into this domain finishes first.
+  MainThreadStack::WaitForReaders();
   mono_domain_unload(domain);
   // Leave the thread in a live script domain when there is one, so that calls into it need no
   // switch.
@@ -207,14 +209,10 @@ MonoAssembly* ScriptDomain::LoadAssembly(std::span<const uint8_t> image, std::st
                       "not a valid assembly image: " + std::string(name) + " (" + mono_image_strerror(status) + ")");
   }
   // Symbols count only between opening the image and loading the assembly (later they are
-  // silently ignored). The runtime keeps a reference to the bytes it is given: they get a copy
-  // that lives for the process, like the runtime's own symbol tables.
+  // silently ignored). The runtime reads them into a copy of its own, which goes with the image
+  // when the domain that loaded it unloads: the caller's bytes are free after this call.
   if (!symbols.empty()) {
-    auto* copy = static_cast<uint8_t*>(std::malloc(symbols.size()));
-    if (copy != nullptr) {
-      std::memcpy(copy, symbols.data(), symbols.size());
-      mono_debug_open_image_from_memory(img, copy, static_cast<int>(symbols.size()));
-    }
+    mono_debug_open_image_from_memory(img, symbols.data(), static_cast<int>(symbols.size()));
   }
   MonoAssembly* assembly = mono_assembly_load_from_full(img, unique.c_str(), &status, 0);
   mono_image_close(img);
@@ -411,15 +409,9 @@ bool ScriptDomain::StartDebugService(uint16_t port) {
 void ScriptDomain::StopDebugService() { debug_service_running_ = false; }
 
 namespace {
-mono_bool CollectFrame(MonoMethod* method, int32_t, int32_t, mono_bool managed, void* data) {
+mono_bool CollectFrame(MonoMethod* method, int32_t native_offset, int32_t, mono_bool managed, void* data) {
   if (!managed || method == nullptr) return 0;
-  char* name = mono_method_full_name(method, 1);
-  std::string_view view(name);
-  if (view.find("(wrapper") == std::string_view::npos) {
-    auto* out = static_cast<std::string*>(data);
-    out->append("  at ").append(view).append("\n");
-  }
-  mono_free(name);
+  internal::AppendStackLine(*static_cast<std::string*>(data), method, native_offset, mono_domain_get());
   return 0;  // keep walking
 }
 }  // namespace

@@ -85,7 +85,8 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
 
   // Loads an image from bytes. name is the assembly's file name ("mira_trail.dll"); a unique
   // suffix is added for the runtime's image cache. symbols (may be empty): the image's .mdb
-  // bytes; the runtime copies them; symbols that do not match the image are ignored by the
+  // bytes; the runtime copies them (the caller's bytes are free once this returns) and drops its
+  // copy when this domain unloads; symbols that do not match the image are ignored by the
   // runtime (no lines shown), never an error. Throws ScriptError(kBadImage) for empty or invalid
   // bytes.
   MonoAssembly* LoadAssembly(std::span<const uint8_t> image, std::string_view name, AssemblyRole role,
@@ -171,7 +172,8 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
   bool DebugServiceRunning() const { return debug_service_running_; }
 
   // The script call stack of this thread, innermost first, one "  at Class:Method (args)" line
-  // per managed frame (runtime wrapper frames left out). Empty when no script code runs.
+  // per managed frame, with " in <file>:<line>" for code loaded with its symbols (runtime
+  // wrapper frames left out). Empty when no script code runs.
   static std::string CurrentStackTrace();
 
  private:

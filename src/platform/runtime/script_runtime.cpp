@@ -12,6 +12,7 @@
 #include <mono/metadata/mono-debug.h>
 #include <mono/metadata/mono-gc.h>
 
+#include "platform/runtime/main_thread_stack.h"
 #include "platform/runtime/method_thunk.h"
 #include "platform/runtime/script_error.h"
 
@@ -85,6 +86,8 @@ ScriptRuntime::ScriptRuntime(const RuntimeOptions& options) : options_(options) 
   if (root_ == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "script runtime failed to start");
   SetCurrentDomain(root_);
   g_runtime_thread = std::this_thread::get_id();
+  // After the runtime took its own signals: the watchdog can then read this thread's script stack.
+  MainThreadStack::Install();
 }
 
 

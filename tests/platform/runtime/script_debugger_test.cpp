@@ -9,6 +9,7 @@
 
 #include "platform/runtime/script_domain.h"
 #include "platform/runtime/script_runtime.h"
+#include "support/free_port.h"
 
 namespace hotshell::runtime {
 namespace {
@@ -32,8 +33,8 @@ std::vector<std::string> ListenersOn(uint16_t port) {
 }
 
 TEST(ScriptDebugger, ListensOnLoopbackOnly) {
-  // A port of its own per process, so parallel test runs do not meet.
-  const uint16_t port = static_cast<uint16_t>(42000 + getpid() % 10000);
+  // A port the kernel just handed out, so parallel test runs do not meet.
+  const uint16_t port = static_cast<uint16_t>(testing::FreeLoopbackPort());
   RuntimeOptions options;
   options.debugger_port = port;
   ScriptRuntime::Init(options);

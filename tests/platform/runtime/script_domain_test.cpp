@@ -5,6 +5,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <mono/metadata/mono-gc.h>
 
@@ -379,6 +386,51 @@ TEST_F(ScriptDomainTest, StackTraceNamesScriptFramesInnermostFirst) {
   EXPECT_LT(inner, outer);
   EXPECT_EQ(stack.find("(wrapper"), std::string::npos) << stack;
   EXPECT_EQ(ScriptDomain::CurrentStackTrace(), "");  // no script code on the stack
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The line of the fixture's source that holds text.
+std::string FixtureLine(std::string_view text) {
+  std::ifstream in(HOTSHELL_TEST_FIXTURE_SOURCE);
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (line.find(text) != std::string::npos) return std::to_string(n);
+  }
+  return "?";
+}
+
+// Symbols given with the image put file:line on every script frame. The runtime reads them into
+// a copy of its own: the caller's buffer, scribbled over and freed right after the load, changes
+// nothing.
+TEST(ScriptDomainSymbols, FramesShowFileAndLineOfSymbolsLoadedFromMemory) {
+  testing::EnsureRuntime();
+  const std::string dll = std::string(HOTSHELL_TEST_FIXTURE_DIR) + "/v1/RuntimeFixture.dll";
+  const std::vector<uint8_t> image = ReadAll(dll);
+  auto symbols = std::make_unique<std::vector<uint8_t>>(ReadAll(dll + ".mdb"));
+  ASSERT_FALSE(symbols->empty());
+  auto domain = ScriptDomain::Create("with symbols");
+  domain->LoadAssembly(image, "RuntimeFixture.dll", AssemblyRole::kScript, *symbols);
+  std::fill(symbols->begin(), symbols->end(), uint8_t{0xA5});
+  symbols.reset();
+
+  ScriptMethod through = domain->FindType("Fixture.Calls").FindMethod("StackThroughNative", 0);
+  const std::string stack = ToUtf8(reinterpret_cast<MonoString*>(domain->Invoke(through, nullptr, nullptr)));
+  const std::string in = std::string(" in ") + HOTSHELL_TEST_FIXTURE_SOURCE + ":";
+  EXPECT_NE(stack.find("  at Fixture.Calls:Inner ()" + in + FixtureLine("static string Inner()") +
+                       "\n  at Fixture.Calls:StackThroughNative ()" + in + FixtureLine("StackThroughNative()")),
+            std::string::npos)
+      << stack;
+
+  // Without symbols the same frames carry no place.
+  auto plain = NewFixtureDomain();
+  ScriptMethod bare = plain->FindType("Fixture.Calls").FindMethod("StackThroughNative", 0);
+  const std::string bare_stack = ToUtf8(reinterpret_cast<MonoString*>(plain->Invoke(bare, nullptr, nullptr)));
+  EXPECT_NE(bare_stack.find("  at Fixture.Calls:Inner ()\n"), std::string::npos) << bare_stack;
+  EXPECT_EQ(bare_stack.find(" in "), std::string::npos) << bare_stack;
 }
 
 struct ShapeSide : ShellSideObject {
