@@ -217,6 +217,11 @@ void MainJob::OnEndOfFrame() {
   if (!secondsToStart_ && engine_->scenes().activeSceneName() == "Start") {
     secondsToStart_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - attached_).count();
   }
+  // A rollback in this run: from the failure the trial saw to the good version's Start.
+  if (outcome_ && outcome_->failedAt && !rollbackSeconds_ && ClientApp::Singleton() != nullptr &&
+      ClientApp::Singleton()->started()) {
+    rollbackSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - *outcome_->failedAt).count();
+  }
   // The module ends its run with MethodManager.OnExitMethod, which destroys the root component.
   if (ClientApp::Singleton() != nullptr) moduleStarted_ = true;
   if (moduleStarted_ && ClientApp::Singleton() == nullptr && !runToScreenshot_) engine_->RequestQuit();
@@ -272,6 +277,16 @@ std::string MainJob::Summary(const host::DesktopHost* host) const {
     out << "to Start:   " << buf << "\n";
   } else {
     out << "to Start:   (not reached)\n";
+  }
+  if (outcome_ && !outcome_->rolledBackFrom.empty()) {
+    out << "rollback:   from " << outcome_->rolledBackFrom << " to " << outcome_->version << " ("
+        << outcome_->rollbackReason << ")";
+    if (rollbackSeconds_) {
+      char buf[48];
+      std::snprintf(buf, sizeof(buf), "%.1f ms", *rollbackSeconds_ * 1000);
+      out << ", failure to Start " << buf;
+    }
+    out << "\n";
   }
   if (outcome_ && !outcome_->form.empty()) {
     out << "download:   " << outcome_->form << ", " << outcome_->downloadedBytes << " bytes\n";

@@ -9,7 +9,8 @@
 //   --demo                    the sample module against both embedded servers and the built
 //                             content tree, 15 seconds, in a fresh data directory of the build
 // Progress: a bar on a terminal, one line per 10 % otherwise. Summary (on exit): module and
-// version, source (downloaded or stored), time to the "Start" scene, messages the module sent
+// version, source (downloaded or stored), a rollback (from which version, why, and for one in
+// this run the time from the failure to the good version's Start), time to the "Start" scene, messages the module sent
 // and received (its "OnDemoStats" host call), errors (error and exception log lines, failure
 // calls to the host). The run ends after the frame in which a started module has exited, except
 // with --screenshot, which runs on to the frame it captures (the module's screen stays drawn).
@@ -91,6 +92,7 @@ class MainJob final : public UpdateObserver {
   bool progressShown_ = false;
   std::chrono::steady_clock::time_point attached_;
   std::optional<double> secondsToStart_;
+  std::optional<double> rollbackSeconds_;  // failure seen -> the good version's Start (same run)
   bool moduleStarted_ = false;
   bool runToScreenshot_ = false;
   std::optional<UpdateOutcome> outcome_;

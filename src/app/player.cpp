@@ -25,6 +25,7 @@
 #include "shell/client_message_dis_patcher.h"
 #include "shell/game_prepare.h"
 #include "shell/module_reload.h"
+#include "shell/module_trial.h"
 #include "build_config.h"
 #include "shell/method_manager.h"
 #include "shell/single_manager.h"
@@ -92,6 +93,7 @@ void Player::Setup() {
     runtime::ScriptRuntime::Init(runtimeOptions);
   }
   watchdog_ = std::make_unique<ScriptWatchdog>(options_.watchdogSeconds);
+  ModuleTrial::SetSettleSeconds(options_.settleSeconds);
 
   if (!options_.transcript.empty()) {
     transcript_ = std::make_unique<Transcript>(options_.transcript);

@@ -21,13 +21,21 @@ int64_t PositiveInteger(const std::string& text, const std::string& option) {
   return value;
 }
 
-double PositiveNumber(const std::string& text, const std::string& option) {
+enum class Zero { kRefused, kAllowed };
+
+double Seconds(const std::string& text, const std::string& option, Zero zero) {
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !(value > 0) || !std::isfinite(value)) {
-    throw OptionError("--" + option + " needs a positive number of seconds, not \"" + text + "\"");
+  const bool inRange = zero == Zero::kAllowed ? value >= 0 : value > 0;
+  if (ec != std::errc() || end != text.data() + text.size() || !inRange || !std::isfinite(value)) {
+    throw OptionError("--" + option + " needs a " + (zero == Zero::kAllowed ? "non-negative" : "positive") +
+                      " number of seconds, not \"" + text + "\"");
   }
   return value;
+}
+
+double PositiveNumber(const std::string& text, const std::string& option) {
+  return Seconds(text, option, Zero::kRefused);
 }
 
 std::string NonEmpty(const std::string& text, const std::string& option) {
@@ -113,6 +121,10 @@ const std::vector<PlayerOptionRow>& PlayerOptionTable() {
        "log a call into script code that has not returned after S seconds (default 5); "
        "SIGINT/SIGTERM end the player within 2 s even while script code spins",
        false, [](PlayerOptions& o, const std::string& v) { o.watchdogSeconds = PositiveNumber(v, "watchdog"); }},
+      {"settle", "S",
+       "a newly installed module version is good once it has run Start and then S seconds without a reported "
+       "failure (default 10); a failure before that rolls it back to the last good version",
+       false, [](PlayerOptions& o, const std::string& v) { o.settleSeconds = Seconds(v, "settle", Zero::kAllowed); }},
       {"debugger", "[PORT]",
        "start the script debugger service on 127.0.0.1:PORT (default 56000); only in builds with the debugger",
        false,

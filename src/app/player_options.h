@@ -40,6 +40,7 @@ struct PlayerOptions {
   std::string input;         // scripted input events (engine/input_script.h syntax); "" none
   bool help = false;
   double watchdogSeconds = 5.0;         // --watchdog: bound of one call into script code
+  double settleSeconds = 10.0;          // --settle: trial of a newly installed module version
   std::optional<uint16_t> debuggerPort;  // --debugger: script debugger service on 127.0.0.1
   // The main job (app/main_job.h): content source, game server, demo run.
   std::string content;     // base URL, or a directory served by the embedded content server

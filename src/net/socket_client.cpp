@@ -301,10 +301,14 @@ SocketClient::~SocketClient() {
   CancelReconnect();
   CloseConnection();
   JoinRetired(Wait::kBounded);
-  if (mWorker) {
-    mWorker->Quit();
-    mWorker->thread.Stop(kThreadStopTimeout, "connect");
-  }
+  StopConnectThread();
+}
+
+void SocketClient::StopConnectThread() {
+  if (!mWorker) return;
+  mWorker->Quit();
+  mWorker->thread.Stop(kThreadStopTimeout, "connect");
+  mWorker.reset();
 }
 
 TimerManager& SocketClient::Timers() {
@@ -892,6 +896,7 @@ void SocketClient::Destroy() {
   engine::MainThread::Check("SocketClient::Destroy");
   Close();
   ClearQueues();
+  StopConnectThread();
 }
 
 size_t SocketClient::PendingCount() const {

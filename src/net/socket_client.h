@@ -114,7 +114,7 @@ class SocketClient {
   // Ends the connection; waits at most 1 s for each thread. Queues stay as they are. A reconnect
   // that a lost connection had scheduled, or an attempt under way, does not go on after Close.
   void Close();
-  // Close, then empties the three queues.
+  // Close, then empties the three queues and ends the connect thread (a later Connect starts it again).
   void Destroy();
   // Send and receive threads: true only when a zero-byte non-blocking send would block.
   bool IsConnected();
@@ -183,6 +183,8 @@ class SocketClient {
   static void Stop(Connection& c, Wait wait);
   // The connect thread, started at the first reconnect attempt.
   ConnectWorker& ConnectThread();
+  // Ends the connect thread (idle once a reconnect is given up), waiting at most 1 s.
+  void StopConnectThread();
   void JoinRetired(Wait wait);
   void ClearQueues();
   void Reconnect();

@@ -20,9 +20,11 @@
 #include "shell/client_version.h"
 #include "shell/down_load_manager.h"
 #include "shell/game_config.h"
+#include "shell/module_trial.h"
 #include "shell/native_interface.h"
 #include "shell/single_manager.h"
 #include "shell/stored_module_record.h"
+#include "shell/stored_versions.h"
 #include "shell/update_module_verifier.h"
 #include "shell/update_path_segment.h"
 #include "util/file_utils.h"
@@ -39,6 +41,8 @@ namespace {
 constexpr int kTweenCapacity = 256;
 // The module's debug symbols beside it on the server (MethodManager::SymbolsPath when stored).
 constexpr std::string_view kSymbolsSuffix = ".mdb";
+// The reason a version is bad when the process ended during its trial.
+constexpr char kEndedDuringTrial[] = "the process ended during its trial";
 
 // The "version" element of a version file, when the file has one.
 std::optional<XmlElement> VersionElement(const std::optional<XmlElement>& root) {
@@ -145,12 +149,67 @@ void GamePrepare::ClientCallBack(const std::string& param) {
     GameConfig* config = GameConfig::Singleton();
     config->methodName = mStrMethodName;
     config->Load(GameConfig::GameConfigFile());
+    if (const auto client = ClientVersion::GetClientVersion(); client && IsSafePathSegment(*client)) FindEndedTrials();
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     OnUpdateFailed(UpdateFaildType::url_error, "");
     return;
   }
   UpdateMethod();
+}
+
+void GamePrepare::StartInsteadOf(const std::string& methodName, const std::string& badVersion,
+                                 std::chrono::steady_clock::time_point failedAt) {
+  mIsUpdateing = true;
+  mStrMethodName = methodName;
+  source_ = UpdateOutcome::Source::kStored;
+  fallbackReason_.clear();
+  form_.clear();
+  downloadedBytes_ = 0;
+  failedAt_ = failedAt;
+  OnUpdateSuccessed(badVersion);
+}
+
+std::string GamePrepare::MethodDir() const {
+  const std::string client = Text(ClientVersion::GetClientVersion());
+  return PathUtils::CombinePath({PathUtils::ArchivePath(), module_layout::ArchiveDir(client, mStrMethodName)});
+}
+
+std::optional<std::string> GamePrepare::StartableGood(const std::string& except, StoredCheck* checked) const {
+  for (const std::string& version : StoredVersions(MethodDir()).GoodVersions(except)) {
+    StoredCheck stored = CheckStoredModule(version);
+    if (stored.state == StoredState::kGood) {
+      if (checked) *checked = std::move(stored);
+      return version;
+    }
+    LogUtils::LogError("good module version " + version + " cannot start: " + stored.why);
+  }
+  return std::nullopt;
+}
+
+bool GamePrepare::FailTrial(const std::string& version, const std::string& reason) {
+  const StoredVersions versions(MethodDir());
+  try {
+    if (StartableGood(version) && versions.Mark(version, StoredVersions::State::kBad, reason)) {
+      LogUtils::LogError("module " + mStrMethodName + " version " + version + " is bad: " + reason);
+      return true;
+    }
+    versions.Mark(version, StoredVersions::State::kUntried);
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+  }
+  return false;
+}
+
+void GamePrepare::FindEndedTrials() {
+  const ModuleTrial* running = ModuleTrial::Current();
+  for (const StoredVersions::Entry& entry : StoredVersions(MethodDir()).Entries()) {
+    if (entry.state != StoredVersions::State::kTrial) continue;
+    if (running && running->version() == entry.version && MethodManager::Singleton()->IsLoaded(mStrMethodName, entry.version)) {
+      continue;
+    }
+    FailTrial(entry.version, kEndedDuringTrial);
+  }
 }
 
 std::string GamePrepare::LocalVersionFile() const {
@@ -260,6 +319,13 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
     symbolsSha256_.reset();
     if (build::kDevelopmentBuild || Text(version->Attribute("symbolsInRelease")) == "true") {
       symbolsSha256_ = version->Attribute("symbolsSha256");
+    }
+    if (StoredVersions(MethodDir()).IsBad(server, claim.sha256) && StartableGood(server)) {
+      // Published again as it was when it failed: not installed again; the last good one starts.
+      LogUtils::LogWarning("module " + mStrMethodName + " version " + server +
+                           " is marked bad and not installed again until the server publishes another one");
+      OnUpdateSuccessed(server);
+      return;
     }
     if (!NeedUpdate(server, claim.sha256)) {
       // Up to date: the stored module starts if it is still what was stored; one that is gone
@@ -478,8 +544,11 @@ void GamePrepare::StoreModule(const ModuleClaim& claim, const Bytes& versionByte
   record.claim = claim;
   record.claim.size = static_cast<int64_t>(module.size());
   record.file = mStrMethodName + std::string(Global::strHotFixFileSuffix);
+  const StoredVersions versions(MethodDir());
+  versions.StampNewRecord(record);
   record.Write(LocalRecordFile(claim.version));
   FileUtils::ReplaceFile(LocalVersionFile(), AsBytes(versionBytes), FileUtils::Durability::kFlushed);
+  versions.Prune(claim.version);
 }
 
 std::optional<XmlElement> GamePrepare::StoredVersionElement() const {
@@ -580,8 +649,26 @@ GamePrepare::StoredCheck GamePrepare::CheckStoredModule(const std::string& versi
   return {StoredState::kGood, "", std::move(module)};
 }
 
-void GamePrepare::OnUpdateSuccessed(const std::string& serverVersion, std::unique_ptr<MemoryStream> verified) {
+void GamePrepare::OnUpdateSuccessed(const std::string& requested, std::unique_ptr<MemoryStream> verified) {
   mIsUpdateing = false;
+  trialVersion_.clear();
+  std::string serverVersion = requested;
+  const StoredVersions versions(MethodDir());
+  // A bad version never starts while a good one can: that one starts instead.
+  std::optional<StoredVersions::Entry> bad;
+  if (auto entry = IsSafePathSegment(requested) ? versions.Find(requested) : std::nullopt;
+      entry && entry->state == StoredVersions::State::kBad) {
+    StoredCheck good;
+    if (auto version = StartableGood(requested, &good)) {
+      serverVersion = *version;
+      verified = std::move(good.module);
+      bad = std::move(entry);
+    } else {
+      LogUtils::LogWarning("module " + mStrMethodName + " version " + requested +
+                           " is marked bad but no good version can start instead");
+    }
+  }
+  std::optional<std::string> rollbackTo;
   try {
     MethodManager* methods = MethodManager::Singleton();
     if (methods->IsLoaded(mStrMethodName, serverVersion)) {
@@ -593,6 +680,19 @@ void GamePrepare::OnUpdateSuccessed(const std::string& serverVersion, std::uniqu
         StoredCheck stored = CheckStoredModule(serverVersion);
         if (stored.state != StoredState::kGood) throw std::runtime_error("stored module not loaded: " + stored.why);
         verified = std::move(stored.module);
+      }
+      // An untried version starts its trial, marked before anything of it runs. A trial still
+      // under way for another load ends first, without a verdict.
+      if (ModuleTrial* old = ModuleTrial::Current()) old->Abandon();
+      if (auto entry = versions.Find(serverVersion); entry && entry->state == StoredVersions::State::kUntried) {
+        try {
+          if (versions.Mark(serverVersion, StoredVersions::State::kTrial)) {
+            trialVersion_ = serverVersion;
+            rollbackTo = StartableGood(serverVersion);
+          }
+        } catch (const std::exception& e) {
+          LogUtils::LogException(e);  // no trial mark: the version starts without a trial
+        }
       }
       methods->Init(mStrMethodName, serverVersion, verified->bytes());
     }
@@ -607,11 +707,36 @@ void GamePrepare::OnUpdateSuccessed(const std::string& serverVersion, std::uniqu
     OnUpdateFailed(UpdateFaildType::exception_error, "");
     return;
   }
+  if (!trialVersion_.empty()) {
+    engine().CreateObject("ModuleTrial")->AddComponent<ModuleTrial>()->Begin(MethodDir(), mStrMethodName,
+                                                                           trialVersion_, rollbackTo, observer_);
+    trialVersion_.clear();
+  }
+  if (bad && !bad->hostTold) {
+    // Told once: the mark is written before the call.
+    try {
+      versions.MarkHostTold(bad->version);
+    } catch (const std::exception& e) {
+      LogUtils::LogException(e);
+    }
+    LogUtils::LogWarning("module " + mStrMethodName + " rolled back from version " + bad->version + " to " +
+                         serverVersion + ": " + bad->reason);
+    NativeInterface::CallClientFunc("OnModuleRolledBack", mStrMethodName,
+                                    std::vector<ClientFuncArg>{std::string("from"), bad->version, std::string("to"),
+                                                               serverVersion, std::string("reason"), bad->reason});
+  }
   if (observer_) {
     const bool downloaded = source_ == UpdateOutcome::Source::kDownloaded;
-    observer_->OnUpdateFinished({true, mStrMethodName, serverVersion, source_, fallbackReason_,
-                                 downloaded ? form_ : std::string(), downloaded ? downloadedBytes_ : 0});
+    UpdateOutcome outcome{true, mStrMethodName, serverVersion, source_, fallbackReason_,
+                          downloaded ? form_ : std::string(), downloaded ? downloadedBytes_ : 0};
+    if (bad) {
+      outcome.rolledBackFrom = bad->version;
+      outcome.rollbackReason = bad->reason;
+      outcome.failedAt = failedAt_;
+    }
+    observer_->OnUpdateFinished(outcome);
   }
+  failedAt_.reset();
 }
 
 void GamePrepare::ReportFailure(const std::string& reason, bool logLine) {
@@ -641,6 +766,14 @@ void GamePrepare::OnUpdateFailed(UpdateFaildType type, const std::string& param)
       }
       break;
     case UpdateFaildType::exception_error:
+      // A version on trial that cannot load: the last good one starts instead, when there is one.
+      if (!trialVersion_.empty()) {
+        const std::string failed = std::exchange(trialVersion_, std::string());
+        if (FailTrial(failed, reason)) {
+          OnUpdateSuccessed(failed);
+          return;
+        }
+      }
       ReportFailure(reason, false);
       break;
   }

@@ -31,6 +31,19 @@
 // off midway left is deleted once another form has brought a module that matches the claim.
 // Storing: module file, then its record, then the version file, each replaced atomically
 // (FileUtils::ReplaceFile); a crash at any point leaves the last version that started startable.
+// Then the stored versions are pruned (StoredVersions::Prune: the current, the last good and one
+// more stay).
+// Trial and rollback (StoredVersions, ModuleTrial): a stored version starts "untried"; the start
+// that loads it marks it "trial" first and leaves a ModuleTrial watching it, which marks it good
+// once it has run Start and the settle time without a failure. A version on trial that fails to
+// load (MethodManager::Init or the scene), reports "OnUnityError" during its trial, or whose
+// "trial" mark a later start finds (the process ended during the trial), is marked bad when a
+// good version is stored and passes CheckStoredModule. Whenever the flow would start a bad
+// version, it starts the last good one instead, and the first time for that bad version it tells
+// the host: "OnModuleRolledBack" with ["from", bad, "to", good, "reason", why]. A server that
+// still publishes the bad version with the same SHA-256 gets no download; another version or
+// another SHA-256 is installed as usual. With no good version stored, a failing version starts as
+// before and the failure reports stand (it is left untried).
 // Debug symbols: when the version element names them (symbolsSha256="<hex>") and the build wants
 // them (development builds always; release builds when the element says symbolsInRelease=
 // "true"), "<module>.bytes.mdb" is fetched from beside the module after it was stored, checked
@@ -46,6 +59,7 @@
 // version that MethodManager has loaded already reads no file: the start scene loads again.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,6 +93,11 @@ class GamePrepare : public engine::Component {
 
   // The listener registered with ClientMessageDisPatcher.
   void ClientCallBack(const std::string& param);
+  // Starts module `methodName` as the flow would start its stored `badVersion` (marked bad by
+  // its trial, which saw the failure at `failedAt`): the last good version starts instead and the
+  // host is told. The configuration of the module must be loaded (an earlier ForceInit).
+  void StartInsteadOf(const std::string& methodName, const std::string& badVersion,
+                      std::chrono::steady_clock::time_point failedAt);
 
   bool IsUpdateing() const { return mIsUpdateing; }
   const std::string& MethodName() const { return mStrMethodName; }
@@ -142,6 +161,17 @@ class GamePrepare : public engine::Component {
   void OnUpdateSuccessed(const std::string& serverVersion, std::unique_ptr<MemoryStream> verified = nullptr);
   void OnUpdateFailed(UpdateFaildType type, const std::string& param);
   void ReportFailure(const std::string& reason, bool logLine);
+  // archive/<client>/<module>/method
+  std::string MethodDir() const;
+  // The good versions other than `except`, newest first, the first whose stored module passes
+  // CheckStoredModule; its checked bytes in `checked` when given.
+  std::optional<std::string> StartableGood(const std::string& except, StoredCheck* checked = nullptr) const;
+  // A version on trial failed: marked bad when a good version can start instead (true), else
+  // left untried (false). Write failures are logged and count as false.
+  bool FailTrial(const std::string& version, const std::string& reason);
+  // At ForceInit: a version still marked "trial" (and not on trial in this process) ended the
+  // process during its trial.
+  void FindEndedTrials();
   // Whether the stored module of `version` may be loaded.
   StoredCheck CheckStoredModule(const std::string& version) const;
   // What the shell trusts about the stored module of `version`; nothing (and `why`) otherwise.
@@ -168,6 +198,10 @@ class GamePrepare : public engine::Component {
   std::string fallbackReason_;
   std::string form_;
   int64_t downloadedBytes_ = 0;
+  // The version that OnUpdateSuccessed marked "trial" and is loading; "" otherwise.
+  std::string trialVersion_;
+  // StartInsteadOf: when the trial saw the failure.
+  std::optional<std::chrono::steady_clock::time_point> failedAt_;
   // From the version file being applied: the module's URL and its symbols' digest, if any.
   std::string moduleUrl_;
   std::optional<std::string> symbolsSha256_;

@@ -2,7 +2,8 @@
 // process (the player's --watch in development builds).
 //
 // What it does, in order: the root component (ClientApp) is destroyed at the end of this frame, so
-// the old root class gets OnDestory and its routines end; every tween is cancelled; the module host
+// the old root class gets OnDestory and its routines end; a trial of the old module ends without
+// a verdict (ModuleTrial::Abandon); every tween is cancelled; the module host
 // forgets the loaded module and its HTTP messages (MethodManager::Clear), so even the same version
 // loads anew; a GamePrepare left from an earlier update is destroyed; and a new GamePrepare is made
 // on a new object of the current scene. Its start clears the host listener list, the downloads and

@@ -32,7 +32,14 @@ std::string TextOf(const ClientFuncArg& arg) {
   return std::visit(visitor, arg);
 }
 
+NativeInterface::UnityErrorListener& ErrorListener() {
+  static NativeInterface::UnityErrorListener listener;
+  return listener;
+}
+
 }  // namespace
+
+void NativeInterface::SetUnityErrorListener(UnityErrorListener listener) { ErrorListener() = std::move(listener); }
 
 std::string NativeInterface::BuildMessage(const std::string& funNmae, const std::string& methodName,
                                           const ClientFuncArgs& args) {
@@ -51,6 +58,12 @@ std::string NativeInterface::BuildMessage(const std::string& funNmae, const std:
 
 std::string NativeInterface::CallClientFunc(const std::string& funNmae, const std::string& methodName,
                                             const ClientFuncArgs& args) {
+  if (funNmae == "OnUnityError" && ErrorListener()) {
+    const std::string* text = args && args->size() >= 2 ? std::get_if<std::string>(&(*args)[1]) : nullptr;
+    // A copy: the listener may remove itself.
+    UnityErrorListener listener = ErrorListener();
+    listener(methodName, text ? *text : std::string());
+  }
   try {
     std::string message = BuildMessage(funNmae, methodName, args);
     LogUtils::Log(StringUtils::LinkText({"callClientFunc:", message}));

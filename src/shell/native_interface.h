@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -38,6 +39,12 @@ class NativeInterface {
   static void ReportUnityError(std::exception_ptr error);
   // The text ReportUnityError sends for `error`.
   static std::string FailureText(std::exception_ptr error);
+
+  // Sees every "OnUnityError" call (module name, the "error" text) just before the host gets it:
+  // the trial of a newly installed module (ModuleTrial) listens. One listener; null removes it.
+  // It runs on the main thread and must not throw.
+  using UnityErrorListener = std::function<void(const std::string& methodName, const std::string& text)>;
+  static void SetUnityErrorListener(UnityErrorListener listener);
 };
 
 }  // namespace hotshell

@@ -4,7 +4,9 @@
 // Called on the main thread from GamePrepare. Implementations must not throw.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace hotshell {
@@ -24,6 +26,11 @@ struct UpdateOutcome {
   // and its size in bytes; "" and 0 otherwise.
   std::string form;
   int64_t downloadedBytes = 0;
+  // A rollback: the bad version that was to start, and why it is bad; "" otherwise.
+  std::string rolledBackFrom;
+  std::string rollbackReason;
+  // A rollback in the same run: when the failing version's trial saw the failure.
+  std::optional<std::chrono::steady_clock::time_point> failedAt;
 };
 
 class UpdateObserver {

@@ -29,6 +29,9 @@ TEST(PlayerOptionsTest, ReadsEveryOptionInBothForms) {
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->host, HostKind::Desktop);
   EXPECT_EQ(defaults->frames, 0);
+  EXPECT_DOUBLE_EQ(defaults->settleSeconds, 10.0);
+  // A trial may settle at once (tests, demos).
+  EXPECT_DOUBLE_EQ(ParsePlayerOptions({"--settle=0"}, &error)->settleSeconds, 0.0);
   EXPECT_TRUE(ParsePlayerOptions({"--help"}, &error)->help);
 }
 
@@ -44,6 +47,8 @@ TEST(PlayerOptionsTest, BadCommandLinesAreRefusedWithAClearMessage) {
       {{"--frames", "3x"}, "positive whole number"},
       {{"--seconds", "-1"}, "positive number"},
       {{"--seconds", "inf"}, "positive number"},
+      {{"--settle", "-1"}, "--settle needs a non-negative number"},
+      {{"--settle", "nan"}, "--settle needs a non-negative number"},
       {{"--host", "android"}, "desktop or jni"},
       {{"--send", "{\"x\":1}"}, "funName"},
       {{"--send", "not json"}, "funName"},

@@ -10,9 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
+#include "logging/log_utils.h"
+#include "net/frame_format.h"
 #include "support/game_server_process.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
@@ -100,6 +106,77 @@ std::vector<uint8_t> ReadBytes(int fd, size_t size, std::chrono::milliseconds li
   }
   out.resize(done);
   return out;
+}
+
+// A console sink that holds every log call whose text contains `pattern` on the thread that
+// made it, until Open: a way to keep a connection's thread busy past its stop bound. It keeps the
+// text of every call.
+class LogGate {
+ public:
+  explicit LogGate(std::string pattern) : state_(std::make_shared<State>()) {
+    state_->pattern = std::move(pattern);
+    LogUtils::SetAddLogInConsoleDelegate([s = state_](const ConsoleLogData& entry) { s->Pass(entry.log); });
+  }
+  ~LogGate() {
+    Open();
+    LogUtils::SetAddLogInConsoleDelegate({});
+  }
+  // True once a call is held (at most 5 s).
+  bool WaitHeld() {
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    return state_->changed.wait_for(lock, 5s, [&] { return state_->held > 0; });
+  }
+  bool Holding() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->held > 0 && !state_->open;
+  }
+  void Open() {
+    {
+      std::lock_guard<std::mutex> lock(state_->mutex);
+      state_->open = true;
+    }
+    state_->changed.notify_all();
+  }
+  bool Logged(const std::string& part) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    for (const std::string& text : state_->texts) {
+      if (text.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+ private:
+  struct State {
+    void Pass(const std::string& text) {
+      std::unique_lock<std::mutex> lock(mutex);
+      texts.push_back(text);
+      if (open || text.find(pattern) == std::string::npos) return;
+      ++held;
+      changed.notify_all();
+      changed.wait(lock, [&] { return open; });
+    }
+    std::string pattern;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> texts;
+    int held = 0;
+    bool open = false;
+  };
+  std::shared_ptr<State> state_;
+};
+
+// Threads of this process.
+size_t ThreadCount() {
+  size_t n = 0;
+  for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// Yields until the process has at most `count` threads, at most 5 s.
+bool ThreadsDownTo(size_t count) {
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (ThreadCount() > count && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  return ThreadCount() <= count;
 }
 
 class SocketClientTest : public ::testing::Test {
@@ -644,6 +721,80 @@ TEST_F(SocketClientTest, ConnectFailures) {
   EXPECT_TRUE(Connect(server.port(), "http://localhost"));
   Frame();
   EXPECT_EQ(successes, 1);
+}
+
+TEST_F(SocketClientTest, ReceiveThreadHeldPastItsStopBoundHoldsUpNeitherTheFrameLoopNorShutdown) {
+  GameServerProcess server;
+  const size_t threadsBefore = ThreadCount();
+  // The receive thread is held inside its log call for a frame of an unknown id.
+  LogGate gate("Msg id is 77");
+  int port = 0;
+  int listener = LoopbackListener(1, port);
+  ASSERT_GE(listener, 0);
+  auto own = std::make_unique<SocketClient>(&timers);
+  ASSERT_TRUE(own->Connect("127.0.0.1", port, nullptr, nullptr, nullptr));
+  int peer = accept(listener, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  std::vector<uint8_t> frame = BuildFrame(TcpMessage(static_cast<Id>(77), nullptr));
+  ASSERT_EQ(send(peer, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+  ASSERT_TRUE(gate.WaitHeld());
+
+  // Frames go on, and another client connects and talks, while that thread is held.
+  for (int i = 0; i < 3; ++i) {
+    Frame(1.0);
+    own->Update();
+  }
+  ASSERT_TRUE(Connect(server.port()));
+  client.SendMessage(Command("echo", {{"k", "beside"}}));
+  ASSERT_TRUE(FramesUntil([&] { return received.size() == 1; }));
+  EXPECT_EQ(Common(received[0]).data(), "beside");
+
+  // Destroying the held client returns after the bound, with the thread still held.
+  own.reset();
+  EXPECT_TRUE(gate.Holding());
+  EXPECT_TRUE(gate.Logged("the receive thread did not stop within 1000 ms"));
+  EXPECT_EQ(client.connected(), 1);
+  client.Destroy();
+  // Let go, the thread ends on its own, touching only what it holds (AddressSanitizer watches).
+  gate.Open();
+  EXPECT_TRUE(ThreadsDownTo(threadsBefore));
+  close(peer);
+  close(listener);
+}
+
+TEST_F(SocketClientTest, ConnectThreadHeldPastItsStopBoundIsLetGoAndTheNextLossGetsAFreshOne) {
+  // Drops a connection after its heartbeat and command.
+  GameServerProcess server({"--close-after", "2"});
+  const size_t threadsBefore = ThreadCount();
+  int port = 0;
+  int listener = LoopbackListener(1, port);
+  ASSERT_GE(listener, 0);
+  // The connect thread is held inside its log call for the refused reconnect attempt.
+  LogGate gate("127.0.0.1:" + std::to_string(port) + " failed");
+  ASSERT_TRUE(Connect(port));
+  int peer = accept(listener, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  close(listener);  // the port refuses from now on
+  close(peer);
+  ASSERT_TRUE(FramesUntil([&] { return client.reconnectAttemptRunning(); }));
+  ASSERT_TRUE(gate.WaitHeld());
+  Frame(1.0);  // the frame loop goes on
+  EXPECT_TRUE(client.reconnectAttemptRunning());
+
+  client.Close();
+  EXPECT_TRUE(gate.Holding());
+  EXPECT_TRUE(gate.Logged("the connect thread did not stop within 1000 ms"));
+  EXPECT_FALSE(client.reconnectAttemptRunning());
+
+  // A new connection that the server drops: its reconnect is not queued behind the held thread.
+  successes = failures = 0;
+  ASSERT_TRUE(ConnectAndTalk(server.port()));
+  ASSERT_TRUE(FramesUntil([&] { return successes == 2; }));
+  EXPECT_TRUE(server.WaitForLine("accepted 2"));
+  EXPECT_EQ(failures, 0);
+  client.Destroy();
+  gate.Open();
+  EXPECT_TRUE(ThreadsDownTo(threadsBefore));
 }
 
 }  // namespace

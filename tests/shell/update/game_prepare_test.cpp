@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "support/nginx_server.h"
 #include "content-server/content_server.h"
@@ -21,6 +25,7 @@
 #include "platform/host/desktop_host.h"
 #include "platform/host/host_bridge.h"
 #include "platform/http/http_client.h"
+#include "shell/client_app.h"
 #include "shell/client_message_dis_patcher.h"
 #include "shell/down_load_manager.h"
 #include "pack/content_pack.h"
@@ -56,8 +61,10 @@ std::string VersionFile(const std::string& version, const std::string& extra = "
 class GamePrepareTest : public ::testing::Test {
  public:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("game_prepare_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // One directory level: a parameterised test's name ("Name/0") holds a slash.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    root_ = fs::temp_directory_path() / ("game_prepare_" + std::to_string(::getpid()) + "_" + name);
     fs::remove_all(root_);
     data_ = root_ / "data";
     content_ = root_ / "content";
@@ -93,8 +100,13 @@ class GamePrepareTest : public ::testing::Test {
       prepare_ = e.CreateObject("GamePrepare")->AddComponent<GamePrepare>();
       if (verifier_) prepare_->SetModuleVerifier(*verifier_);
       if (limits_) prepare_->SetDownloadLimits(limits_->first, limits_->second);
+      if (observer_) prepare_->SetObserver(observer_);
     });
-    engine_->scenes().Register("Start", [](engine::Engine& e) { e.CreateObject("StartMarker"); });
+    engine_->scenes().Register("Start", [this](engine::Engine& e) {
+      e.CreateObject("StartMarker");
+      // The module's root class, as the player's start scene has it (the rollback tests).
+      if (withRoot_) e.CreateObject("ClientApp")->AddComponent<ClientApp>();
+    });
     // The first scene once more, under the dispatcher that survived the first update.
     engine_->scenes().Register("_PrepareAgain", [this](engine::Engine& e) {
       prepare_ = e.CreateObject("GamePrepare")->AddComponent<GamePrepare>();
@@ -235,6 +247,8 @@ class GamePrepareTest : public ::testing::Test {
   GamePrepare* prepare_ = nullptr;
   std::optional<UpdateModuleVerifier> verifier_;
   std::optional<std::pair<DownLoadManager::Limits, DownLoadManager::Limits>> limits_;
+  UpdateObserver* observer_ = nullptr;
+  bool withRoot_ = false;
 };
 
 TEST_F(GamePrepareTest, FirstRunDownloadsStoresAndStartsTheModule) {
@@ -795,7 +809,13 @@ TEST_F(GamePrepareTest, FullDiskOrKillAtEachStoreStepKeepsTheLastGoodVersionStar
   ForceInitModule();
   WriteFaults::SetHookForTesting(nullptr);
   ASSERT_EQ(LoadedVersion(), "2");
-  ASSERT_EQ(steps.size(), 15u);  // module, record, version file: five steps each
+  // Module, record, version file, then the record's trial mark before the module loads: five
+  // steps each.
+  ASSERT_EQ(steps.size(), 20u);
+  const size_t versionFileReplaced =
+      std::find(steps.begin(), steps.end(),
+                std::pair(WriteStep::kFlushDirectory, (ArchiveDir() / "methodversion.xml").string())) -
+      steps.begin();
 
   for (const WriteFault fault : {WriteFault::kNoSpace, WriteFault::kKill}) {
     for (size_t k = 0; k < steps.size(); ++k) {
@@ -822,10 +842,7 @@ TEST_F(GamePrepareTest, FullDiskOrKillAtEachStoreStepKeepsTheLastGoodVersionStar
       }
       const std::string named = StoredVersion(ArchiveDir() / "methodversion.xml");
       EXPECT_TRUE(named == "1" || named == "2") << named;
-      if (steps[k].second != (ArchiveDir() / "methodversion.xml").string() ||
-          steps[k].first != WriteStep::kFlushDirectory) {
-        EXPECT_EQ(named, "1");  // the version file had not been replaced yet
-      }
+      if (k < versionFileReplaced) EXPECT_EQ(named, "1");  // the version file had not been replaced yet
 
       Restart();
       fs::remove(ServerDir() / "methodversion.xml");
@@ -1018,6 +1035,241 @@ TEST_F(GamePrepareTest, SigningBuildRefusesReplayFreezeAndDowngrade) {
   ForceInitModule();
   EXPECT_FALSE(Started());
   EXPECT_EQ(FailureReasons(), std::vector<std::string>{"exception_error "});
+}
+
+}  // namespace
+}  // namespace hotshell
+
+namespace hotshell {
+namespace {
+
+// The module "upd" with a root class: a variant of fixtures/RollModule.cs.
+Bytes RollModule(const std::string& variant) {
+  return ReadBytes(std::string(HOTSHELL_ROLL_DIR) + "/" + variant + "/upd.dll");
+}
+
+struct OutcomeLog : UpdateObserver {
+  void OnUpdateFinished(const UpdateOutcome& outcome) override { outcomes.push_back(outcome); }
+  std::vector<UpdateOutcome> outcomes;
+};
+
+// The start scene with the module's root class; the trial settles on the manual clock.
+class RollbackTest : public GamePrepareTest {
+ public:
+  void SetUp() override {
+    withRoot_ = true;
+    observer_ = &log_;
+    GamePrepareTest::SetUp();
+  }
+  // Frames on the manual clock, `step` seconds each.
+  void RunFrames(int frames, double step = 1.0 / 60) {
+    for (int i = 0; i < frames; ++i) {
+      clock_->Advance(step);
+      engine_->Tick();
+    }
+  }
+  // Past the default settle time of a trial.
+  void Settle() { RunFrames(12, 1.0); }
+  std::string State(const std::string& version) const {
+    const fs::path record = ArchiveDir() / version / "stored.json";
+    if (!fs::exists(record)) return "(no record)";
+    return nlohmann::json::parse(ReadText(record)).value("state", "");
+  }
+  std::vector<std::string> RollbackCalls() const { return HostCalls("OnModuleRolledBack"); }
+  std::set<std::string> StoredDirs() const {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(ArchiveDir())) {
+      if (e.is_directory()) out.insert(e.path().filename().string());
+    }
+    return out;
+  }
+  const UpdateOutcome& LastOutcome() const { return log_.outcomes.back(); }
+  // A good version 1, settled.
+  void InstallGoodVersion1() {
+    Publish("1", RollModule("good"));
+    ForceInitModule();
+    ASSERT_TRUE(Started());
+    Settle();
+    ASSERT_EQ(State("1"), "good");
+  }
+
+  OutcomeLog log_;
+};
+
+// A new version that fails on trial (in its first frames, or to load) goes back to the last good
+// version in the same run; the host hears of it once; the next start does not fetch it again
+// while the server publishes it unchanged, and installs it once it is published again with
+// another SHA-256.
+TEST_F(RollbackTest, FailingVersionIsRolledBackInTheSameRunAndNotInstalledAgain) {
+  if (!testing::NginxServer::Installed()) GTEST_SKIP() << "nginx is not installed";
+  const Bytes notAnImage = {'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e'};
+  struct Case {
+    const char* name;
+    Bytes module;
+    const char* reason;  // how the host's reason starts
+  } cases[] = {
+      {"throws in Start", RollModule("fail_start"), "OnUnityError System.InvalidOperationException: start boom"},
+      {"throws in Awake", RollModule("fail_awake"), "OnUnityError System.InvalidOperationException: awake boom"},
+      {"throws in its first Update", RollModule("fail_update"),
+       "OnUnityError System.InvalidOperationException: update boom"},
+      {"does not load", notAnImage, "exception_error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshShellAgainstNginx();
+    InstallGoodVersion1();
+
+    Restart();
+    Publish("2", c.module);
+    ForceInitModule();
+    RunFrames(5);
+    EXPECT_EQ(LoadedVersion(), "1");
+    EXPECT_TRUE(Started());
+    ASSERT_EQ(RollbackCalls().size(), 1u) << ::testing::PrintToString(host_->Calls());
+    EXPECT_TRUE(RollbackCalls()[0].starts_with("unity://method/OnModuleRolledBack?methodName==upd&&from==2&&to==1"
+                                               "&&reason==" + std::string(c.reason)))
+        << RollbackCalls()[0];
+    EXPECT_TRUE(FailureReasons().empty()) << ::testing::PrintToString(FailureReasons());
+    EXPECT_EQ(State("2"), "bad");
+    EXPECT_EQ(LastOutcome().rolledBackFrom, "2");
+    EXPECT_EQ(LastOutcome().version, "1");
+    // The good version runs on: later frames roll nothing back again.
+    Settle();
+    EXPECT_EQ(RollbackCalls().size(), 1u);
+    EXPECT_EQ(LoadedVersion(), "1");
+
+    // The next start: the server still publishes the bad version; it is not downloaded, the good
+    // one starts, and the host is not told again.
+    Restart();
+    const size_t outcomes = log_.outcomes.size();
+    ForceInitModule();
+    RunFrames(3);
+    EXPECT_EQ(LoadedVersion(), "1");
+    EXPECT_TRUE(RollbackCalls().empty());
+    ASSERT_EQ(log_.outcomes.size(), outcomes + 1);
+    EXPECT_EQ(LastOutcome().source, UpdateOutcome::Source::kStored);
+    EXPECT_EQ(State("2"), "bad");
+
+    // Published again with another SHA-256: installed, and on trial like any new version.
+    Restart();
+    Publish("2", RollModule("rebuilt"));
+    ForceInitModule();
+    EXPECT_EQ(LoadedVersion(), "2");
+    EXPECT_EQ(LastOutcome().source, UpdateOutcome::Source::kDownloaded);
+    Settle();
+    EXPECT_EQ(State("2"), "good");
+    EXPECT_TRUE(RollbackCalls().empty());
+  }
+}
+
+// A process that ends during a trial leaves the trial mark: the next start rolls back. A run that
+// ends cleanly during the trial is no verdict: the next start tries the version again.
+TEST_F(RollbackTest, TrialMarkFoundAtTheNextStartRollsBack) {
+  struct Case {
+    const char* name;
+    bool killed;
+    const char* started;  // at the next start
+    size_t told;
+  } cases[] = {
+      {"process ended", true, "1", 1},
+      {"run ended cleanly", false, "2", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    InstallGoodVersion1();
+    Restart();
+    Publish("2", RollModule("rebuilt"));
+    ForceInitModule();
+    RunFrames(3);  // Start has run; the settle time has not passed
+    ASSERT_EQ(LoadedVersion(), "2");
+    ASSERT_EQ(State("2"), "trial");
+    // A killed process writes nothing more.
+    if (c.killed) WriteFaults::SetHookForTesting([](WriteStep, const std::string&) { return WriteFault::kKill; });
+    Restart();
+    WriteFaults::SetHookForTesting(nullptr);
+    ForceInitModule();
+    RunFrames(3);
+    EXPECT_EQ(LoadedVersion(), c.started);
+    ASSERT_EQ(RollbackCalls().size(), c.told) << ::testing::PrintToString(host_->Calls());
+    if (c.told) {
+      EXPECT_EQ(RollbackCalls()[0], "unity://method/OnModuleRolledBack?methodName==upd&&from==2&&to==1"
+                                    "&&reason==the process ended during its trial");
+      EXPECT_EQ(State("2"), "bad");
+    } else {
+      EXPECT_EQ(State("2"), "trial");
+    }
+    // Once more: the host is not told again.
+    Restart();
+    ForceInitModule();
+    RunFrames(3);
+    EXPECT_EQ(LoadedVersion(), c.started);
+    EXPECT_TRUE(RollbackCalls().empty());
+  }
+}
+
+// With no good version stored there is nothing to go back to: the failure reports stand as
+// before, and the failing version is what starts.
+TEST_F(RollbackTest, WithoutAGoodVersionTheFailureReportsStand) {
+  const Bytes notAnImage = {'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e'};
+  struct Case {
+    const char* name;
+    Bytes module;
+    const char* hostCall;  // the failure the host gets
+  } cases[] = {
+      {"throws in Start", RollModule("fail_start"), "OnUnityError"},
+      {"does not load", notAnImage, "OnUnityInitFailed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Publish("1", c.module);
+    ForceInitModule();
+    RunFrames(3);
+    EXPECT_EQ(HostCalls(c.hostCall).size(), 1u) << ::testing::PrintToString(host_->Calls());
+    EXPECT_TRUE(RollbackCalls().empty());
+    EXPECT_EQ(State("1"), "untried");
+    // The next start tries it again, from storage.
+    Restart();
+    ForceInitModule();
+    RunFrames(3);
+    EXPECT_EQ(HostCalls(c.hostCall).size(), 1u);
+    EXPECT_TRUE(RollbackCalls().empty());
+    EXPECT_EQ(RequestsFor("1/upd.bytes"), 1);
+  }
+}
+
+// The current version, the last good one and one more keep their directories; a bad version
+// that is not current keeps only its record.
+TEST_F(RollbackTest, StoredVersionsArePrunedToCurrentLastGoodAndOneMore) {
+  const Bytes good = RollModule("good"), rebuilt = RollModule("rebuilt");
+  for (const char* version : {"1", "2", "3", "4"}) {
+    SCOPED_TRACE(version);
+    Publish(version, std::string(version) == "3" ? rebuilt : good);
+    ForceInitModule();
+    Settle();
+    ASSERT_EQ(State(version), "good");
+    Restart();
+  }
+  EXPECT_EQ(StoredDirs(), (std::set<std::string>{"2", "3", "4"}));
+  Publish("5", RollModule("fail_start"));
+  ForceInitModule();
+  RunFrames(3);
+  ASSERT_EQ(LoadedVersion(), "4");
+  EXPECT_EQ(StoredDirs(), (std::set<std::string>{"3", "4", "5"}));
+  EXPECT_TRUE(fs::exists(ArchiveDir() / "5" / "upd.bytes"));  // current, though bad
+  Restart();
+  Publish("6", rebuilt);
+  ForceInitModule();
+  Settle();
+  ASSERT_EQ(State("6"), "good");
+  EXPECT_EQ(StoredDirs(), (std::set<std::string>{"3", "4", "5", "6"}));
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(ArchiveDir() / "5")) files.push_back(e.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"stored.json"});
+  EXPECT_EQ(State("5"), "bad");
 }
 
 }  // namespace
