@@ -73,6 +73,7 @@ RoutineId Component::StartCoroutine(std::unique_ptr<Routine> routine) {
   RoutineSlot slot{NextRoutineId(), std::move(routine), 0, false, engine().time().frameCount(), false};
   ScheduleNext(slot);
   routines_.push_back(std::move(slot));
+  engine().routines_may_run_ = true;
   return routines_.back().id;
 }
 

@@ -9,6 +9,10 @@
 //   OnDisable    when disabled or deactivated, and before OnDestroy;
 //   OnDestroy    when destroyed (deferred to the end of the frame), only if Awake ran.
 // OnApplicationPause/Focus/Quit go to every enabled component of an active object.
+// The per-frame hooks of this base class (FixedUpdate, Update, LateUpdate, OnGUI) are empty and
+// note that they ran: the engine stops calling a hook that a component's class does not
+// override, and skips a whole pass when no live component overrides its hook. So an override
+// never calls this base class's version of the hook.
 // Hooks are called only while the component is enabled and its object active, except Awake,
 // OnDisable and OnDestroy. A hook that throws is reported on the engine console; the frame goes on.
 // Owned by its SceneObject. Thread: main thread.
@@ -57,10 +61,10 @@ class Component {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void OnGUI() {}
+  virtual void FixedUpdate() { idle_hooks_ |= kIdleFixedUpdate; }
+  virtual void Update() { idle_hooks_ |= kIdleUpdate; }
+  virtual void LateUpdate() { idle_hooks_ |= kIdleLateUpdate; }
+  virtual void OnGUI() { idle_hooks_ |= kIdleOnGUI; }
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) {}
   virtual void OnApplicationFocus(bool focused) {}
@@ -92,6 +96,9 @@ class Component {
   void ScheduleNext(RoutineSlot& slot);
   void StepRoutines();
 
+  // Bits of idle_hooks_: the base class's empty hook ran, so the class does not override it.
+  static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4, kIdleOnGUI = 8;
+
   SceneObject* object_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -100,6 +107,7 @@ class Component {
   bool destroyed_ = false;
   std::vector<RoutineSlot> routines_;
   bool stepping_routines_ = false;
+  uint8_t idle_hooks_ = 0;
 };
 
 }  // namespace hotshell::engine

@@ -116,6 +116,24 @@ void Engine::ForEachLiveComponent(Fn&& fn) {
   }
 }
 
+template <typename Fn>
+void Engine::RunFrameHookPass(uint8_t idle, Fn&& call) {
+  const uint64_t version = SceneObject::HierarchyVersion();
+  if (idle_passes_version_ != version) {
+    idle_passes_ = 0;
+    idle_passes_version_ = version;
+  }
+  if (idle_passes_ & idle) return;
+  bool wanted = false;
+  ForEachLiveComponent([&](Component* c) {
+    if (c->idle_hooks_ & idle) return;
+    if (c->started_) call(c);
+    wanted = wanted || !(c->idle_hooks_ & idle);
+  });
+  // Hooks may have changed the hierarchy: then the next pass looks again.
+  if (!wanted && idle_passes_version_ == SceneObject::HierarchyVersion()) idle_passes_ |= idle;
+}
+
 void Engine::Tick() {
   internal::CheckMainThread(owner_thread_, "Engine::Tick");
   time_.BeginFrame();
@@ -129,21 +147,15 @@ void Engine::Tick() {
   RunStarts();
   RunFixedSteps();
 
-  ForEachLiveComponent([](Component* c) {
-    if (c->started_) Guarded("Update", [c] { c->Update(); });
-  });
+  RunFrameHookPass(Component::kIdleUpdate, [](Component* c) { Guarded("Update", [c] { c->Update(); }); });
   RunHooks(FrameStage::Update);
 
   StepRoutines();
 
-  ForEachLiveComponent([](Component* c) {
-    if (c->started_) Guarded("LateUpdate", [c] { c->LateUpdate(); });
-  });
+  RunFrameHookPass(Component::kIdleLateUpdate, [](Component* c) { Guarded("LateUpdate", [c] { c->LateUpdate(); }); });
   RunHooks(FrameStage::LateUpdate);
 
-  ForEachLiveComponent([](Component* c) {
-    if (c->started_) Guarded("OnGUI", [c] { c->OnGUI(); });
-  });
+  RunFrameHookPass(Component::kIdleOnGUI, [](Component* c) { Guarded("OnGUI", [c] { c->OnGUI(); }); });
   RunHooks(FrameStage::Gui);
 
   RunHooks(FrameStage::Draw);
@@ -235,6 +247,9 @@ void Engine::DeliverEvents() {
 }
 
 void Engine::RunStarts() {
+  // Every component that could start has: nothing to do until the hierarchy changes (a new
+  // component, an object or component that becomes active or enabled).
+  if (all_started_version_ == SceneObject::HierarchyVersion()) return;
   for (int pass = 0; pass < kMaxCascadePasses; ++pass) {
     bool any = false;
     ForEachLiveComponent([&](Component* c) {
@@ -243,7 +258,10 @@ void Engine::RunStarts() {
       any = true;
       Guarded("Start", [c] { c->Start(); });
     });
-    if (!any) break;
+    if (!any) {
+      all_started_version_ = SceneObject::HierarchyVersion();
+      break;
+    }
   }
 }
 
@@ -255,9 +273,8 @@ void Engine::RunFixedSteps() {
   while (fixed_accumulator_ + 1e-7 >= step && steps < kMaxFixedStepsPerFrame) {
     fixed_accumulator_ -= step;
     ++steps;
-    ForEachLiveComponent([](Component* c) {
-      if (c->started_) Guarded("FixedUpdate", [c] { c->FixedUpdate(); });
-    });
+    RunFrameHookPass(Component::kIdleFixedUpdate,
+                     [](Component* c) { Guarded("FixedUpdate", [c] { c->FixedUpdate(); }); });
   }
   // A long frame drops the steps it could not run instead of piling them onto later frames.
   if (steps == kMaxFixedStepsPerFrame) fixed_accumulator_ = std::fmod(fixed_accumulator_, step);
@@ -265,14 +282,19 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::StepRoutines() {
+  if (!routines_may_run_) return;
+  bool any = false;
   for (size_t i = 0; i < objects_.size(); ++i) {
     SceneObject* o = objects_[i].get();
     for (size_t j = 0; j < o->components_.size(); ++j) {
-      if (o->destroyed_ || !o->activeInHierarchy()) break;
       Component* c = o->components_[j].get();
+      any = any || !c->routines_.empty();
+      if (o->destroyed_ || !o->activeInHierarchy()) continue;
       if (!c->destroyed_ && c->awoken_) c->StepRoutines();
     }
   }
+  // Routines of inactive objects wait: they count too, and StartCoroutine sets the flag again.
+  if (!any) routines_may_run_ = false;
 }
 
 // ---- objects --------------------------------------------------------------------------------

@@ -159,6 +159,10 @@ class Engine {
 
   template <typename Fn>
   void ForEachLiveComponent(Fn&& fn);
+  // One per-frame pass over the live components that override the hook with idle bit `idle`
+  // (see Component): skipped while none does and the hierarchy stays the same.
+  template <typename Fn>
+  void RunFrameHookPass(uint8_t idle, Fn&& call);
   void RunHooks(FrameStage stage);
   void DeliverEvents();
   void RunStarts();
@@ -171,6 +175,13 @@ class Engine {
 
   std::shared_ptr<Clock> clock_;
   uint64_t serial_;
+  // Per-frame passes known to find nothing while SceneObject::HierarchyVersion() is the value
+  // noted: idle bits of the hooks no live component overrides, and whether every live component
+  // has started.
+  uint8_t idle_passes_ = 0;
+  uint64_t idle_passes_version_ = 0;
+  uint64_t all_started_version_ = 0;
+  bool routines_may_run_ = true;  // false once a pass found no routine; StartCoroutine sets it
   Time time_;
   Input input_;
   Application application_;

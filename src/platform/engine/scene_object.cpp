@@ -25,25 +25,21 @@ SceneObject* SceneObject::Create(std::string name) {
   return engine->CreateObject(std::move(name));
 }
 
-bool SceneObject::activeInHierarchy() const {
-  for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
-    if (!o->active_self_) return false;
-  }
-  return true;
+bool SceneObject::ComputeActiveInHierarchy() const {
+  bool active = true;
+  for (const SceneObject* o = this; o != nullptr && active; o = o->parent_) active = o->active_self_;
+  active_in_hierarchy_ = active;
+  active_version_ = hierarchy_version_;
+  return active;
 }
 
-namespace {
-uint64_t g_hierarchy_version = 1;
-}  // namespace
-
-uint64_t SceneObject::HierarchyVersion() { return g_hierarchy_version; }
-void SceneObject::HierarchyChanged() { ++g_hierarchy_version; }
 
 void SceneObject::SetActive(bool active) {
   HierarchyChanged();
   if (active_self_ == active) return;
   const bool was = activeInHierarchy();
   active_self_ = active;
+  HierarchyChanged();
   const bool now = activeInHierarchy();
   if (was == now) return;
   if (now) {
@@ -96,6 +92,7 @@ void SceneObject::SetParent(SceneObject* parent) {
   if (parent_ != nullptr) parent_->RemoveChild(this);
   parent_ = parent;
   if (parent_ != nullptr) parent_->children_.push_back(this);
+  HierarchyChanged();
   const bool now = activeInHierarchy();
   if (was && !now) DeactivateComponents();
   if (!was && now) ActivateComponents();

@@ -38,7 +38,10 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   void SetLayer(int layer) { layer_ = layer; }
 
   bool activeSelf() const { return active_self_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    // Parents and active flags change only with the hierarchy version.
+    return active_version_ == hierarchy_version_ ? active_in_hierarchy_ : ComputeActiveInHierarchy();
+  }
   // Activating runs Awake (first time) and OnEnable of the components that become active;
   // deactivating runs OnDisable and stops their routines. Descendants follow.
   void SetActive(bool active);
@@ -60,8 +63,8 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   // or deactivated, gains or loses a component, or has one enabled or disabled, or is destroyed:
   // what was derived from the hierarchy (a parent's layout, a canvas's graphics) holds while it
   // stays the same. Main thread.
-  static uint64_t HierarchyVersion();
-  static void HierarchyChanged();
+  static uint64_t HierarchyVersion() { return hierarchy_version_; }
+  static void HierarchyChanged() { ++hierarchy_version_; }
   // Deferred to the end of the frame.
   void Destroy();
 
@@ -109,7 +112,11 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   std::string name_;
   std::string scene_name_;
   int layer_ = 0;
+  bool ComputeActiveInHierarchy() const;
+  static inline uint64_t hierarchy_version_ = 1;
   bool active_self_ = true;
+  mutable bool active_in_hierarchy_ = true;  // as of HierarchyVersion() == active_version_
+  mutable uint64_t active_version_ = 0;
   bool survives_scene_load_ = false;
   bool destroyed_ = false;
   SceneObject* parent_ = nullptr;

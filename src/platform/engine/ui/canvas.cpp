@@ -52,7 +52,7 @@ bool Canvas::isRootCanvas() const {
 
 RectTransform* Canvas::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
 
-std::vector<Graphic*> Canvas::Graphics() const {
+const std::vector<Graphic*>& Canvas::Graphics() const {
   const uint64_t version = SceneObject::HierarchyVersion();
   if (graphics_version_ != version) {
     graphics_.clear();
@@ -74,7 +74,9 @@ void Canvas::UpdateCanvas() {
     rt->SetAnchoredPosition(size * 0.5f);
   }
   const Time& time = engine().time();
-  const std::vector<Graphic*> graphics = Graphics();
+  // A copy: a rebuild that fails is reported, and the report may change the hierarchy.
+  pass_ = Graphics();
+  const std::vector<Graphic*>& graphics = pass_;
   auto rebuild = [](Graphic* g) {
     try {
       g->Rebuild();
@@ -101,6 +103,12 @@ void Canvas::ForceUpdateCanvases() {
 
 std::vector<Canvas*> Canvas::AllCanvases(Engine& engine) {
   std::vector<Canvas*> out;
+  AllCanvases(engine, out);
+  return out;
+}
+
+void Canvas::AllCanvases(Engine& engine, std::vector<Canvas*>& out) {
+  out.clear();
   for (Canvas* c : EnabledCanvases()) {
     if (&c->engine() == &engine && !c->isDestroyed() && c->gameObject()->activeInHierarchy()) out.push_back(c);
   }
@@ -109,14 +117,13 @@ std::vector<Canvas*> Canvas::AllCanvases(Engine& engine) {
     return a->sortingOrder() != b->sortingOrder() ? a->sortingOrder() < b->sortingOrder()
                                                   : a->gameObject()->id() < b->gameObject()->id();
   });
-  return out;
 }
 
-std::vector<Graphic*> GraphicRaycaster::Raycast(Vector2 screen_point) const {
-  std::vector<Graphic*> hits;
+template <typename F>
+void GraphicRaycaster::ForEachHit(Vector2 screen_point, F&& hit) const {
   auto* canvas = gameObject()->GetComponent<Canvas>();
-  if (!canvas || !enabled()) return hits;
-  std::vector<Graphic*> graphics = canvas->Graphics();
+  if (!canvas || !enabled()) return;
+  const std::vector<Graphic*>& graphics = canvas->Graphics();
   for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
     Graphic* g = *it;
     if (!g->raycastTarget()) continue;
@@ -124,9 +131,26 @@ std::vector<Graphic*> GraphicRaycaster::Raycast(Vector2 screen_point) const {
     if (!rt || !RectTransformUtility::RectangleContainsScreenPoint(*rt, screen_point)) continue;
     if (auto clip = ScrollClipRect(*g->gameObject()); clip && !clip->Contains(screen_point)) continue;
     if (!g->Raycast(screen_point, nullptr)) continue;
-    hits.push_back(g);
+    if (!hit(g)) return;
   }
+}
+
+std::vector<Graphic*> GraphicRaycaster::Raycast(Vector2 screen_point) const {
+  std::vector<Graphic*> hits;
+  ForEachHit(screen_point, [&hits](Graphic* g) {
+    hits.push_back(g);
+    return true;
+  });
   return hits;
+}
+
+Graphic* GraphicRaycaster::RaycastTopmost(Vector2 screen_point) const {
+  Graphic* first = nullptr;
+  ForEachHit(screen_point, [&first](Graphic* g) {
+    first = g;
+    return false;
+  });
+  return first;
 }
 
 }  // namespace hotshell::engine

@@ -32,14 +32,17 @@ class Canvas : public Component {
   bool isRootCanvas() const;
   RectTransform* rectTransform() const;
 
-  // Active, enabled graphics of this canvas in drawing order (topmost last).
-  std::vector<Graphic*> Graphics() const;
+  // Active, enabled graphics of this canvas in drawing order (topmost last). The list stays
+  // valid until the hierarchy changes (objects, components, parents, active flags).
+  const std::vector<Graphic*>& Graphics() const;
   // Sizes the root and rebuilds dirty graphics now.
   void UpdateCanvas();
   // UpdateCanvas for every live canvas of the current engine.
   static void ForceUpdateCanvases();
   // Live canvases of `engine` in drawing order (ascending sortingOrder, then creation order).
   static std::vector<Canvas*> AllCanvases(Engine& engine);
+  // The same into `out` (cleared first), reusing its storage.
+  static void AllCanvases(Engine& engine, std::vector<Canvas*>& out);
 
   void Awake() override;
   void OnEnable() override;
@@ -52,6 +55,7 @@ class Canvas : public Component {
   // Graphics() as of SceneObject::HierarchyVersion() == graphics_version_.
   mutable std::vector<Graphic*> graphics_;
   mutable uint64_t graphics_version_ = 0;
+  std::vector<Graphic*> pass_;  // UpdateCanvas's copy of the list, reused
 };
 
 // CanvasScaler: how a canvas maps to screen pixels. This UI layer draws at constant pixel size
@@ -73,6 +77,13 @@ class GraphicRaycaster : public Component {
  public:
   std::string TypeName() const override { return "GraphicRaycaster"; }
   std::vector<Graphic*> Raycast(Vector2 screen_point) const;
+  // The first graphic Raycast would list, or null; allocates nothing.
+  Graphic* RaycastTopmost(Vector2 screen_point) const;
+
+ private:
+  // Calls `hit` for each graphic Raycast lists, in its order, while `hit` returns true.
+  template <typename F>
+  void ForEachHit(Vector2 screen_point, F&& hit) const;
 };
 
 }  // namespace hotshell::engine

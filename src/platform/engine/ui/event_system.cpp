@@ -102,12 +102,11 @@ bool EventSystem::SendSubmitEventToSelectedObject() {
 }
 
 SceneObject* EventSystem::RaycastTopmost(Vector2 screen_point) const {
-  std::vector<Canvas*> canvases = Canvas::AllCanvases(engine());
-  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+  Canvas::AllCanvases(engine(), canvases_);
+  for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
     auto* raycaster = (*it)->gameObject()->GetComponent<GraphicRaycaster>();
     if (!raycaster) continue;
-    std::vector<Graphic*> hits = raycaster->Raycast(screen_point);
-    if (!hits.empty()) return hits.front()->gameObject();
+    if (Graphic* hit = raycaster->RaycastTopmost(screen_point)) return hit->gameObject();
   }
   return nullptr;
 }

@@ -31,6 +31,8 @@
 
 namespace hotshell::engine {
 
+class Canvas;
+
 class EventSystem : public Component {
  public:
   static constexpr float kPixelDragThreshold = 10;
@@ -81,6 +83,7 @@ class EventSystem : public Component {
 
 
   std::map<int, Pointer> pointers_;
+  mutable std::vector<Canvas*> canvases_;  // RaycastTopmost's list, reused
   SceneObject* selected_ = nullptr;
   SceneObjectRef selected_ref_;
   FrameHookId hook_ = 0;

@@ -19,7 +19,12 @@ void Graphic::SetColor(Color c) {
 }
 
 RectTransform* Graphic::rectTransform() const {
-  return gameObject() ? gameObject()->GetComponent<RectTransform>() : nullptr;
+  const uint64_t version = SceneObject::HierarchyVersion();
+  if (rect_version_ != version) {  // components come and go only with the hierarchy version
+    rect_transform_ = gameObject() ? gameObject()->GetComponent<RectTransform>() : nullptr;
+    rect_version_ = version;
+  }
+  return rect_transform_;
 }
 
 Canvas* Graphic::canvas() const {

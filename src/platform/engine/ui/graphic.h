@@ -83,6 +83,9 @@ class Graphic : public Component {
   VertexHelper mesh_;
   VertexHelper scratch_;
   Rect built_rect_;  // the rect the mesh was last built in
+  // rectTransform() as of SceneObject::HierarchyVersion() == rect_version_.
+  mutable RectTransform* rect_transform_ = nullptr;
+  mutable uint64_t rect_version_ = 0;
   Color tint_ = Color::white();
   Color fade_from_ = Color::white();
   Color fade_to_ = Color::white();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "platform/engine/engine.h"
@@ -153,6 +154,75 @@ TEST_F(LifecycleTest, FindObjectsOfTypeSkipsInactiveAndDestroyed) {
 }
 
 #ifndef NDEBUG
+// The engine skips the per-frame passes while no live component overrides their hooks and the
+// hierarchy stays the same. Every way a component can come to life after such idle frames must
+// still give it its first frame (Start, FixedUpdate, Update, LateUpdate, OnGUI), and a routine
+// started on an idle component must step.
+TEST_F(LifecycleTest, ComponentsThatComeAliveAfterIdleFramesGetEveryHook) {
+  struct Case {
+    const char* what;
+    // Prepares the scene before the idle frames, and brings "r" to life after them.
+    std::function<void(Engine&, Log&)> prepare;
+    std::function<void(Engine&, Log&)> wake;
+  };
+  static SceneObject* held = nullptr;
+  static Recorder* held_recorder = nullptr;
+  const Case cases[] = {
+      {"added", [](Engine&, Log&) {},
+       [](Engine& e, Log& log) { e.CreateObject("r")->AddComponent<Recorder>(&log, "r"); }},
+      {"enabled", [](Engine& e, Log& log) {
+         held_recorder = e.CreateObject("r")->AddComponent<Recorder>(&log, "r");
+         held_recorder->SetEnabled(false);
+       },
+       [](Engine&, Log&) { held_recorder->SetEnabled(true); }},
+      {"activated", [](Engine& e, Log& log) {
+         held = e.CreateObject("r");
+         held->SetActive(false);
+         held->AddComponent<Recorder>(&log, "r");
+       },
+       [](Engine&, Log&) { held->SetActive(true); }},
+      {"moved under an active parent", [](Engine& e, Log& log) {
+         SceneObject* off = e.CreateObject("off");
+         off->SetActive(false);
+         held = e.CreateObject("r");
+         held->SetParent(off);
+         held->AddComponent<Recorder>(&log, "r");
+       },
+       [](Engine& e, Log&) { held->SetParent(e.FindObjectByName("idle")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Log log;
+    auto clock = std::make_shared<ManualClock>();
+    Engine engine(clock);
+    engine.CreateObject("idle")->AddComponent<Component>();  // overrides no hook
+    c.prepare(engine, log);
+    for (int i = 0; i < 3; ++i) {
+      clock->Advance(0.02);
+      engine.Tick();
+    }
+    log.clear();
+    c.wake(engine, log);
+    std::erase_if(log, [](const std::string& s) { return s == "r.Awake" || s == "r.OnEnable"; });
+    clock->Advance(0.02);
+    engine.Tick();
+    EXPECT_EQ(log, (Log{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate", "r.OnGUI"}));
+  }
+
+  // A routine on a component that overrides nothing, started after frames without routines.
+  Component* idle = engine_.CreateObject("plain")->AddComponent<Component>();
+  Frame();
+  Frame();
+  int steps = 0;
+  idle->StartCoroutine([&steps]() -> std::optional<RoutineWait> {
+    ++steps;
+    return RoutineWait::NextFrame();
+  });
+  Frame();
+  Frame();
+  EXPECT_EQ(steps, 3);  // the first step at once, then one per frame
+}
+
 TEST(EngineThreadCheckDeathTest, FrameOffTheMainThreadStopsDebugBuilds) {
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
   EXPECT_DEATH(

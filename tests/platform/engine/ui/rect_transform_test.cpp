@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/ui_world.h"
 #include "platform/engine/ui/vector3.h"
@@ -102,6 +104,91 @@ TEST(RectTransformTest, GraphicMeshFollowsItsRect) {
     ASSERT_EQ(v.size(), 4u) << c.what;
     EXPECT_EQ(v[0].position, Vector3(c.quad.xMin(), c.quad.yMin())) << c.what;
     EXPECT_EQ(v[2].position, Vector3(c.quad.xMax(), c.quad.yMax())) << c.what;
+  }
+}
+
+// World positions are cached: a change of any layout value of a parent, or of the hierarchy,
+// must reach a grandchild that was already asked. Each case warms the caches of a
+// panel / child / grandchild chain, changes it, and compares it with a chain that was built
+// with the changed value from the start and never asked before.
+TEST(RectTransformTest, CachedWorldPositionsFollowEveryChangeAbove) {
+  struct Chain {
+    SceneObject* panel;
+    SceneObject* child;
+    RectTransform* leaf;
+  };
+  auto build = [](UiWorld& world) {
+    SceneObject* panel = world.Box("panel", {300, 200}, {200, 100});
+    // Anchored at the canvas centre, so that a new screen size moves it.
+    panel->GetComponent<RectTransform>()->SetAnchorMin({0.5f, 0.5f});
+    panel->GetComponent<RectTransform>()->SetAnchorMax({0.5f, 0.5f});
+    panel->GetComponent<RectTransform>()->SetAnchoredPosition({-100, -100});
+    SceneObject* child = world.Box<void>("child", {0, 0}, {0, 0}, panel);
+    auto* rt = child->GetComponent<RectTransform>();
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});  // stretched over the panel
+    rt->SetAnchoredPosition({0, 0});
+    rt->SetSizeDelta({-20, -20});
+    SceneObject* leaf = world.Box<void>("leaf", {0, 0}, {10, 10}, child);
+    auto* leaf_rt = leaf->GetComponent<RectTransform>();
+    leaf_rt->SetAnchorMin({1, 1});
+    leaf_rt->SetAnchorMax({1, 1});
+    leaf_rt->SetAnchoredPosition({-5, -5});
+    return Chain{panel, child, leaf_rt};
+  };
+  struct Case {
+    const char* what;
+    void (*change)(UiWorld&, Chain&);
+  };
+  const Case cases[] = {
+      {"panel moved", [](UiWorld&, Chain& c) { c.panel->GetComponent<RectTransform>()->SetAnchoredPosition({100, 50}); }},
+      {"panel resized", [](UiWorld&, Chain& c) { c.panel->GetComponent<RectTransform>()->SetSizeDelta({300, 40}); }},
+      {"panel pivot", [](UiWorld&, Chain& c) { c.panel->GetComponent<RectTransform>()->SetPivot({0, 1}); }},
+      {"panel scaled", [](UiWorld&, Chain& c) { c.panel->GetComponent<RectTransform>()->SetLocalScale({2, 0.5f}); }},
+      {"panel rotated", [](UiWorld&, Chain& c) { c.panel->GetComponent<RectTransform>()->SetRotation(30); }},
+      {"child anchors", [](UiWorld&, Chain& c) {
+         c.child->GetComponent<RectTransform>()->SetAnchorMin({0.5f, 0});
+         c.child->GetComponent<RectTransform>()->SetAnchorMax({0.5f, 1});
+       }},
+      {"child zero scale", [](UiWorld&, Chain& c) { c.child->GetComponent<RectTransform>()->SetLocalScale({0, 1}); }},
+      {"child moved to the canvas", [](UiWorld& w, Chain& c) { c.child->SetParent(w.canvas); }},
+      {"panel set by position", [](UiWorld&, Chain& c) { c.panel->GetComponent<RectTransform>()->SetPosition({640, 360}); }},
+      {"screen resized", [](UiWorld& w, Chain&) {
+         w.engine.screen().SetSize(1000, 500);
+         w.Frame();
+       }},
+  };
+  const Vector2 probes[] = {{0, 0}, {3, -4}, {-5, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiWorld world(800, 600);
+    Chain chain = build(world);
+    for (const Vector2& p : probes) (void)chain.leaf->TransformPoint(p);
+    (void)chain.leaf->worldRect();
+    c.change(world, chain);
+    struct Seen {
+      std::vector<Vector2> points;
+      Rect world;
+      Vector2 size;
+      bool operator==(const Seen&) const = default;
+    };
+    auto look = [&] {
+      Seen seen{{}, chain.leaf->worldRect(), chain.leaf->size()};
+      for (const Vector2& p : probes) {
+        seen.points.push_back(chain.leaf->TransformPoint(p));
+        seen.points.push_back(chain.leaf->InverseTransformPoint(p + Vector2(300, 200)));
+      }
+      return seen;
+    };
+    const Seen cached = look();
+    SceneObject::HierarchyChanged();  // every cache is outdated: computed afresh
+    const Seen fresh = look();
+    EXPECT_TRUE(cached == fresh);
+    EXPECT_EQ(cached.world, fresh.world);
+    // And the change did move the leaf (the case tests something).
+    UiWorld plain_world(800, 600);
+    Chain plain = build(plain_world);
+    EXPECT_FALSE(plain.leaf->worldRect() == fresh.world);
   }
 }
 
