@@ -207,9 +207,11 @@ void MainJob::WaitBetweenFrames(double seconds) {
       std::this_thread::sleep_for(left);
       return;
     }
-    // Wakes when a socket is ready or a callback is due; the answer's callbacks run at once.
+    // Wakes when a socket is ready or a callback is due; the answer's callbacks run at once, and
+    // a step they leave for the next frame (a scene load) starts it.
     client_->Wait(std::chrono::ceil<std::chrono::milliseconds>(left));
     client_->Poll();
+    if (engine_->NextFrameDue()) return;
   }
 }
 

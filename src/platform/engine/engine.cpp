@@ -179,8 +179,13 @@ int64_t Engine::Run(int64_t frames, double seconds) {
     if (frames > 0 && ran >= frames) break;
     if (seconds > 0 && clock_->Now() - start >= seconds) break;
     const double frame_start = clock_->Now();
+    const size_t loads = scenes_.history_.size();
     Tick();
     ++ran;
+    // No wait after the frame that asked to quit, nor after one that loaded a scene: the new
+    // scene's first frame (its Start hooks) runs at once.
+    if (quit_requested_) break;
+    if (scenes_.history_.size() != loads) continue;
     const int fps = application_.targetFrameRate();
     if (paced && fps > 0) {
       const double wait = frame_start + 1.0 / fps - clock_->Now();

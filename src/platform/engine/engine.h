@@ -69,7 +69,8 @@ class Engine {
   // Ticks while the engine is not asked to quit, at most `frames` frames (0: no limit) and until
   // `seconds` of real time have passed (0: no limit), pacing frames to Application targetFrameRate
   // when the clock is a steady clock. Returns the number of frames run. With any other clock a
-  // frame limit is required (std::invalid_argument): nothing else would end the loop.
+  // frame limit is required (std::invalid_argument): nothing else would end the loop. The frame
+  // that asks to quit ends the loop at once, and the frame after a scene load starts at once.
   int64_t Run(int64_t frames, double seconds);
   // Any thread: asks Run to stop after the current frame.
   void RequestQuit() { quit_requested_ = true; }
@@ -115,10 +116,14 @@ class Engine {
 
   // What the paced loop of Run does between frames, given the seconds until the next frame is
   // due: by default it sleeps. A wait may do main-thread work meanwhile (hand network answers to
-  // their callbacks as they arrive) and must return by then; a failure it throws is reported like
-  // a hook's. Null restores the sleep. Main thread.
+  // their callbacks as they arrive) and must return by then; it should return as soon as
+  // NextFrameDue() holds. A failure it throws is reported like a hook's. Null restores the sleep.
+  // Main thread.
   using FrameWait = std::function<void(double seconds)>;
   void SetFrameWait(FrameWait wait) { frame_wait_ = std::move(wait); }
+  // Work waits that needs no time to pass: a quit request or a scene load asked for between
+  // frames. The paced loop then starts its next frame (or ends) without waiting out the frame.
+  bool NextFrameDue() const { return quit_requested_ || scenes_.loadPending(); }
 
   // Frame hooks for engine services (tweens, UI event system, drawing). Main thread.
   FrameHookId AddFrameHook(FrameStage stage, std::function<void()> hook);

@@ -29,6 +29,8 @@ class Scenes {
   void LoadScene(const std::string& name);
   // Loads at once (start-up, before the first frame, and the end-of-frame stage).
   void LoadSceneImmediately(const std::string& name);
+  // A load asked for with LoadScene that the end of the next frame does.
+  bool loadPending() const { return pending_.has_value(); }
   // The scene loaded last ("" before any).
   const std::string& activeSceneName() const { return active_; }
   // Names of the scenes loaded so far, in order (diagnostics and tests).

@@ -45,6 +45,33 @@ TEST_F(TimeTest, RunStopsAtFrameLimitAndManualClockNeedsOne) {
   EXPECT_EQ(engine_.Run(4, 0), 0);
 }
 
+TEST(PacedRunTest, WaitsOnlyBetweenFramesThatLeaveNothingDue) {
+  // One frame a second, and a wait that returns at once: whether the loop waited after a frame
+  // is read from the wait's calls, not from the time they took.
+  Engine engine(std::make_shared<SteadyClock>());
+  engine.application().SetTargetFrameRate(1);
+  engine.scenes().Register("next", [](Engine&) {});
+  std::vector<int64_t> waitedAfter;
+  bool dueAtWait = false;
+  engine.SetFrameWait([&](double seconds) {
+    EXPECT_GT(seconds, 0);
+    waitedAfter.push_back(engine.time().frameCount());
+    dueAtWait = dueAtWait || engine.NextFrameDue();
+  });
+  engine.AddFrameHook(FrameStage::Update, [&] {
+    const int64_t frame = engine.time().frameCount();
+    if (frame == 1) engine.scenes().LoadScene("next");  // loaded at the end of frame 1
+    if (frame == 4) engine.RequestQuit();
+  });
+  EXPECT_FALSE(engine.NextFrameDue());
+  EXPECT_EQ(engine.Run(10, 0), 4) << "the frame that asks to quit is the last";
+  EXPECT_EQ(waitedAfter, (std::vector<int64_t>{2, 3})) << "no wait after the load (frame 1) nor the quit (frame 4)";
+  EXPECT_FALSE(dueAtWait);
+  EXPECT_TRUE(engine.NextFrameDue()) << "a quit request is due";
+  engine.scenes().LoadScene("next");
+  EXPECT_TRUE(engine.scenes().loadPending());
+}
+
 using InputTest = EngineTest;
 
 TEST_F(InputTest, EdgesHoldForOneFrame) {
