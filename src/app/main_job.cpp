@@ -283,6 +283,7 @@ std::string MainJob::Summary(const host::DesktopHost* host) const {
   if (outcome_ && !outcome_->rolledBackFrom.empty()) {
     out << "rollback:   from " << outcome_->rolledBackFrom << " to " << outcome_->version << " ("
         << outcome_->rollbackReason << ")";
+    if (!outcome_->rollbackTold) out << ", as before";
     if (rollbackSeconds_) {
       char buf[48];
       std::snprintf(buf, sizeof(buf), "%.1f ms", *rollbackSeconds_ * 1000);

@@ -732,6 +732,7 @@ void GamePrepare::OnUpdateSuccessed(const std::string& requested, std::unique_pt
     if (bad) {
       outcome.rolledBackFrom = bad->version;
       outcome.rollbackReason = bad->reason;
+      outcome.rollbackTold = !bad->hostTold;
       outcome.failedAt = failedAt_;
     }
     observer_->OnUpdateFinished(outcome);
