@@ -433,7 +433,14 @@ void GamePrepare::OnFormBytes(const std::shared_ptr<ModuleFetch>& fetch, size_t 
   if (form.kind == Form::Kind::kPlain) {
     form_ = form.Describe();
     downloadedBytes_ = static_cast<int64_t>(bytes.size());
-    OnModule(url, fetch->claim, fetch->versionBytes, bytes);
+    // Nothing is stored before the bytes are what the verified version file describes.
+    if (auto why = UpdateModuleVerifier::CheckModule(AsBytes(bytes), fetch->claim)) {
+      LogUtils::LogError("module rejected: " + *why + " (" + url + ")");
+      OnUpdateFailed(UpdateFaildType::methodfile_error, url);
+      return;
+    }
+    DiscardPartsOfFailedForms(*fetch, index);
+    StoreAndStart(fetch->claim, fetch->versionBytes, bytes);
     return;
   }
   std::string why;
@@ -462,20 +469,19 @@ void GamePrepare::OnFormBytes(const std::shared_ptr<ModuleFetch>& fetch, size_t 
     return;
   }
   fetch->reference.reset();
+  DiscardPartsOfFailedForms(*fetch, index);
   form_ = form.Describe();
   downloadedBytes_ = static_cast<int64_t>(bytes.size());
   StoreAndStart(fetch->claim, fetch->versionBytes, *module);
 }
 
-void GamePrepare::OnModule(const std::string& url, const ModuleClaim& claim, const Bytes& versionBytes,
-                           const Bytes& module) {
-  // Nothing is stored before the bytes are what the verified version file describes.
-  if (auto why = UpdateModuleVerifier::CheckModule(AsBytes(module), claim)) {
-    LogUtils::LogError("module rejected: " + *why + " (" + url + ")");
-    OnUpdateFailed(UpdateFaildType::methodfile_error, url);
-    return;
+void GamePrepare::DiscardPartsOfFailedForms(const ModuleFetch& fetch, size_t index) {
+  // A form that failed mid-download keeps its part for resuming; once another form has brought
+  // the module, that part would only be resumed by an update to this same version, which the
+  // module stored now makes unnecessary.
+  for (size_t i = 0; i < index; ++i) {
+    if (fetch.forms[i].kind != Form::Kind::kPlain) DownLoadManager::Singleton()->DiscardStoredPart(fetch.forms[i].url);
   }
-  StoreAndStart(claim, versionBytes, module);
 }
 
 void GamePrepare::StoreAndStart(const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module) {

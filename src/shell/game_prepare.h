@@ -27,7 +27,8 @@
 // Each form's file must match its listed SHA-256 and size, and what it decodes to must match the
 // module's claim; any failure at any step (download, digest, decoding, claim) moves on to the
 // next form, and only the plain module's failure is a methodfile_error. Patch and compressed
-// downloads are resumable (their SHA-256 is the digest text of the stored part).
+// downloads are resumable (their SHA-256 is the digest text of the stored part); what a form cut
+// off midway left is deleted once another form has brought a module that matches the claim.
 // Storing: module file, then its record, then the version file, each replaced atomically
 // (FileUtils::ReplaceFile); a crash at any point leaves the last version that started startable.
 // Then the stored versions are pruned (StoredVersions::Prune: the current, the last good and one
@@ -145,7 +146,8 @@ class GamePrepare : public engine::Component {
                                 std::unique_ptr<MemoryStream>& reference) const;
   void FetchForm(std::shared_ptr<ModuleFetch> fetch, size_t index);
   void OnFormBytes(const std::shared_ptr<ModuleFetch>& fetch, size_t index, const std::string& url, const Bytes& bytes);
-  void OnModule(const std::string& url, const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module);
+  // Deletes what the forms before `index` left for resuming: the module came as form `index`.
+  void DiscardPartsOfFailedForms(const ModuleFetch& fetch, size_t index);
   // Stores a checked module and starts it.
   void StoreAndStart(const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module);
   // Throws the file error of the step that failed.
