@@ -318,7 +318,7 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
     claim = *read.claim;
     symbolsSha256_.reset();
     if (build::kDevelopmentBuild || Text(version->Attribute("symbolsInRelease")) == "true") {
-      symbolsSha256_ = version->Attribute("symbolsSha256");
+      symbolsSha256_ = claim.symbolsSha256;
     }
     if (StoredVersions(MethodDir()).IsBad(server, claim.sha256) && StartableGood(server)) {
       // Published again as it was when it failed: not installed again; the last good one starts.
@@ -635,6 +635,21 @@ std::optional<ModuleClaim> GamePrepare::StoredClaim(const std::string& version, 
   return std::nullopt;
 }
 
+std::unique_ptr<MemoryStream> GamePrepare::StoredSymbols(const std::string& version) const {
+  const std::string file = MethodManager::SymbolsPath(LocalModuleFile(version));
+  auto symbols = FileUtils::ReadFileByBytesFromLocal(file);
+  if (!symbols) return nullptr;
+  std::string why;
+  const auto claim = StoredClaim(version, why);
+  if (!claim || !claim->symbolsSha256 ||
+      UpdateModuleVerifier::Sha256Hex(AsBytes(symbols->bytes())) != *claim->symbolsSha256) {
+    LogUtils::LogError("module symbols not loaded: they are not the ones the module's trusted record names (" + file +
+                       ")");
+    return nullptr;
+  }
+  return symbols;
+}
+
 GamePrepare::StoredCheck GamePrepare::CheckStoredModule(const std::string& version) const {
   if (!IsSafePathSegment(version)) return {StoredState::kBad, "module version \"" + version + "\" is not a path segment"};
   const std::string moduleFile = LocalModuleFile(version);
@@ -694,7 +709,9 @@ void GamePrepare::OnUpdateSuccessed(const std::string& requested, std::unique_pt
           LogUtils::LogException(e);  // no trial mark: the version starts without a trial
         }
       }
-      methods->Init(mStrMethodName, serverVersion, verified->bytes());
+      const std::unique_ptr<MemoryStream> symbols = StoredSymbols(serverVersion);
+      methods->Init(mStrMethodName, serverVersion, verified->bytes(),
+                    symbols ? std::span<const uint8_t>(symbols->bytes()) : std::span<const uint8_t>());
     }
     engine().scenes().LoadScene(std::string(Global::strStartSceneName));
   } catch (const ModuleApiMismatch& e) {

@@ -25,6 +25,8 @@
 #include "platform/host/desktop_host.h"
 #include "platform/host/host_bridge.h"
 #include "platform/http/http_client.h"
+#include "platform/runtime/marshal.h"
+#include "platform/runtime/script_domain.h"
 #include "shell/client_app.h"
 #include "shell/client_message_dis_patcher.h"
 #include "shell/down_load_manager.h"
@@ -1032,6 +1034,77 @@ TEST_F(GamePrepareTest, SigningBuildRefusesReplayFreezeAndDowngrade) {
   record.replace(record.find(digest2), digest2.size(), UpdateModuleVerifier::Sha256Hex(modules_[1]));
   WriteText(ArchiveDir() / "2" / "stored.json", record);
   fs::remove(ServerDir() / "methodversion.xml");
+  ForceInitModule();
+  EXPECT_FALSE(Started());
+  EXPECT_EQ(FailureReasons(), std::vector<std::string>{"exception_error "});
+}
+
+// The symbols' digest is part of the signed claim: symbols swapped on the server together with
+// their digest make the version file fail like any altered one, and symbols swapped on disk are
+// checked against the stored claim at the next start and left out, while the module still starts.
+TEST_F(GamePrepareTest, SigningBuildCoversTheModuleSymbols) {
+  testing::TempDir keys;
+  const std::string key = keys / "key.pem";
+  const std::string publicKey = tools::GenerateSigningKey(key);
+  constexpr int64_t kNow = 1'800'000'000;
+  const Bytes symbols[] = {{}, ReadBytes(std::string(HOTSHELL_UPD_V1) + ".mdb"),
+                           ReadBytes(std::string(HOTSHELL_UPD_V2) + ".mdb")};
+  ASSERT_FALSE(symbols[1].empty());
+  auto publishWithSymbols = [&](const std::string& version, int v, const Bytes& served,
+                                const std::optional<std::string>& digestAfterSigning) {
+    ModuleClaim c = Claim(version, modules_[v]);
+    c.symbolsSha256 = UpdateModuleVerifier::Sha256Hex(symbols[v]);
+    c.issued = kNow - 100 + v;
+    c.expires = kNow + 1000;
+    c.signature = tools::SignClaim(c, key);
+    if (digestAfterSigning) c.symbolsSha256 = digestAfterSigning;
+    Publish(c, modules_[v]);
+    // Release builds fetch symbols only when the version file asks for them.
+    std::string xml = ReadText(ServerDir() / "methodversion.xml");
+    xml.replace(xml.find("<version "), 9, "<version symbolsInRelease=\"true\" ");
+    WriteText(ServerDir() / "methodversion.xml", xml);
+    WriteBytes(ServerDir() / version / "upd.bytes.mdb", served);
+  };
+  // The frame of a method of the running module: "... in <file>:<line>" only with its symbols.
+  auto frameOfRunningModule = [] {
+    runtime::ScriptDomain& domain = *MethodManager::Singleton()->AppDomain();
+    runtime::ScriptMethod where = domain.FindType("upd.Marker").FindMethod("Where", 0);
+    return runtime::ToUtf8(reinterpret_cast<MonoString*>(domain.Invoke(where, nullptr, nullptr)));
+  };
+  verifier_.emplace(publicKey, [] { return kNow; });
+  Restart();
+
+  publishWithSymbols("1", 1, symbols[1], std::nullopt);
+  ForceInitModule();
+  ASSERT_EQ(LoadedVersion(), "1");
+  EXPECT_EQ(ReadBytes(ArchiveDir() / "1" / "upd.bytes.mdb"), symbols[1]);
+  EXPECT_NE(frameOfRunningModule().find("UpdModule.cs:"), std::string::npos) << frameOfRunningModule();
+
+  // Other symbols with their digest written into the signed version file: refused whole.
+  const Bytes forged = symbols[1];
+  publishWithSymbols("2", 2, forged, UpdateModuleVerifier::Sha256Hex(forged));
+  Restart();
+  ForceInitModule();
+  EXPECT_TRUE(Started());
+  EXPECT_EQ(LoadedVersion(), "1");
+  EXPECT_FALSE(fs::exists(ArchiveDir() / "2"));
+
+  // The stored symbols replaced on disk: the module starts without them.
+  fs::remove(ServerDir() / "methodversion.xml");
+  WriteBytes(ArchiveDir() / "1" / "upd.bytes.mdb", symbols[2]);
+  Restart();
+  ForceInitModule();
+  ASSERT_EQ(LoadedVersion(), "1");
+  EXPECT_TRUE(FailureReasons().empty()) << ::testing::PrintToString(FailureReasons());
+  EXPECT_EQ(frameOfRunningModule().find("UpdModule.cs:"), std::string::npos) << frameOfRunningModule();
+
+  // The record's digest edited to match them: the record's signature fails, nothing loads.
+  std::string record = ReadText(ArchiveDir() / "1" / "stored.json");
+  const std::string digest1 = UpdateModuleVerifier::Sha256Hex(symbols[1]);
+  ASSERT_NE(record.find(digest1), std::string::npos) << record;
+  record.replace(record.find(digest1), digest1.size(), UpdateModuleVerifier::Sha256Hex(symbols[2]));
+  WriteText(ArchiveDir() / "1" / "stored.json", record);
+  Restart();
   ForceInitModule();
   EXPECT_FALSE(Started());
   EXPECT_EQ(FailureReasons(), std::vector<std::string>{"exception_error "});
