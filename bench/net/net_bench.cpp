@@ -327,14 +327,22 @@ void BM_PushesIntoScript(benchmark::State& state) {
   // The two objects each message is: a TcpMessage and its SCPushMessage body.
   const auto objects = static_cast<double>(mono_class_instance_size(domain.FindType("TcpMessage").Raw()) +
                                            mono_class_instance_size(domain.FindType("SCPushMessage").Raw()));
+  // What the benchmark's own look at the count allocates (its boxed result), taken off per frame.
+  auto allocatedNow = [] { return runtime::ScriptRuntime::Require().AllocatedBytesForCurrentThread(); };
+  pushes();
+  constexpr int kProbes = 1000;
+  const int64_t probeStart = allocatedNow();
+  for (int i = 0; i < kProbes; ++i) pushes();
+  const double probeBytes = static_cast<double>(allocatedNow() - probeStart) / kProbes;
   int64_t allocated = 0;
   for (auto _ : state) {
     int32_t port = server.port();
     auto start = Clock::now();
     if (!runtime::Marshal<bool>::FromObject(call("Connect", &port))) return state.SkipWithError("connect failed");
-    int64_t before = runtime::ScriptRuntime::Require().AllocatedBytesForCurrentThread();
-    if (!FramesUntil(frame, [&] { return pushes() == kFlood; })) return state.SkipWithError("pushes missing");
-    allocated += runtime::ScriptRuntime::Require().AllocatedBytesForCurrentThread() - before;
+    int64_t before = allocatedNow();
+    int64_t frames = 0;
+    if (!FramesUntil([&] { frame(); ++frames; }, [&] { return pushes() == kFlood; })) return state.SkipWithError("pushes missing");
+    allocated += allocatedNow() - before - static_cast<int64_t>(probeBytes * static_cast<double>(frames + 1));
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     call("Close");
   }
