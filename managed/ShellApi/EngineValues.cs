@@ -15,6 +15,23 @@ public struct Vector2
     public override string ToString() { return "(" + x + ", " + y + ")"; }
 }
 
+/// <summary>A 4D vector (32-bit floats); a sprite's border uses x, y, z, w for left, bottom, right, top.</summary>
+public struct Vector4
+{
+    /// <summary>The x component.</summary>
+    public float x;
+    /// <summary>The y component.</summary>
+    public float y;
+    /// <summary>The z component.</summary>
+    public float z;
+    /// <summary>The w component.</summary>
+    public float w;
+    /// <summary>A vector of the four components.</summary>
+    public Vector4(float x, float y, float z, float w) { this.x = x; this.y = y; this.z = z; this.w = w; }
+    /// <summary>"(x, y, z, w)".</summary>
+    public override string ToString() { return "(" + x + ", " + y + ", " + z + ", " + w + ")"; }
+}
+
 /// <summary>A 3D vector or point (32-bit floats). Passed by value to and from the shell.</summary>
 public struct Vector3
 {

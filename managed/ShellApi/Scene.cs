@@ -213,11 +213,21 @@ public abstract partial class UIGraphic
     /// <summary>The image's sprite: a solid white one (true), or none.</summary>
     /// <exception cref="System.ArgumentException">The graphic is no image (BaseImage, RadusImage, CircleImage).</exception>
     public bool whiteSprite { get { return GetWhiteSprite(m_Handle); } set { SetWhiteSprite(m_Handle, value); } }
+    /// <summary>The image's sprite, or null (a plain quad in its colour); equal to the sprite last set.</summary>
+    /// <exception cref="System.ArgumentException">The graphic is no image (BaseImage, RadusImage, CircleImage).</exception>
+    /// <exception cref="System.ObjectDisposedException">The sprite set was released.</exception>
+    public Sprite sprite
+    {
+        get { return Sprite.Wrap(GetSprite(m_Handle)); }
+        set { SetSprite(m_Handle, value == null ? 0 : value.m_Handle); GC.KeepAlive(value); }
+    }
 
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool GetRaycastTarget(long id);
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern void SetRaycastTarget(long id, bool value);
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool GetWhiteSprite(long id);
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern void SetWhiteSprite(long id, bool value);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern long GetSprite(long id);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern void SetSprite(long id, long sprite);
 }
 
 public sealed partial class RectTransform

@@ -237,6 +237,15 @@ public sealed class BaseImage : UIGraphic
     /// <summary>Adds an image to <paramref name="go"/>, or returns the one it has.</summary>
     /// <exception cref="System.ArgumentException"><paramref name="go"/> is null or gone.</exception>
     public static BaseImage AddTo(SceneObject go) { return new BaseImage(UIButtonExtension.Add(UIWidgets.IdOf(go), 1)); }
+    /// <summary>How the sprite covers the rect (Simple by default; Sliced needs a sprite with a border).</summary>
+    /// <exception cref="System.ArgumentException">Set to a value that is no ImageType.</exception>
+    public ImageType type { get { return (ImageType)GetImageType(m_Handle); } set { SetImageType(m_Handle, (int)value); } }
+    /// <summary>Sizes the rect to the sprite's size in pixels; does nothing without a sprite.</summary>
+    public void SetNativeSize() { SetNativeSize(m_Handle); }
+
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern int GetImageType(long id);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern void SetImageType(long id, int value);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern void SetNativeSize(long id);
 }
 
 /// <summary>

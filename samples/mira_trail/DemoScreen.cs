@@ -1,6 +1,6 @@
 namespace mira_trail
 {
-    // The module's small screen: a button that reports click and long click, a radar triangle
+    // The module's small screen: a badge image, a button that reports click and long click, a radar triangle
     // whose fractions follow the game server's pushes (SetRadar; until the first push it breathes
     // on its own), a ring showing a 30-second countdown, a horizontal strip inside a vertical
     // page, and the on-screen console.
@@ -40,6 +40,10 @@ namespace mira_trail
                 Tween.Scale(buttonRect, new Vector2(1, 1), 0.4f, Ease.OutBounce);
                 screen.Report("click");
             });
+
+            // A badge: the PNG the module carries (built in as a resource), shown by an image.
+            SceneObject badge = Place("Badge", canvas, 300, 400, 128, 128);
+            BaseImage.AddTo(badge).sprite = Sprite.FromResource(typeof(DemoScreen).Assembly, "badge.png");
 
             SceneObject radar = Place("Radar", canvas, 800, 400, 220, 220);
             screen.mRadar = RadusImage.AddTo(radar);

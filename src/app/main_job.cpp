@@ -236,6 +236,11 @@ void MainJob::OnModuleReloading() {
 
 void MainJob::OnModuleProgress(int64_t downloaded, int64_t total) {
   if (total <= 0) return;
+  // Another total is another download: the next form of the module after one that failed.
+  if (total != progressTotal_) {
+    progressTotal_ = total;
+    lastDecile_ = 0;
+  }
   const int percent = static_cast<int>(downloaded * 100 / total);
   if (terminal_) {
     const int width = 30;
@@ -283,6 +288,7 @@ std::string MainJob::Summary(const host::DesktopHost* host) const {
   if (outcome_ && !outcome_->rolledBackFrom.empty()) {
     out << "rollback:   from " << outcome_->rolledBackFrom << " to " << outcome_->version << " ("
         << outcome_->rollbackReason << ")";
+    if (!outcome_->rollbackTold) out << ", as before";
     if (rollbackSeconds_) {
       char buf[48];
       std::snprintf(buf, sizeof(buf), "%.1f ms", *rollbackSeconds_ * 1000);

@@ -89,6 +89,7 @@ class MainJob final : public UpdateObserver {
   std::vector<engine::FrameHookId> hooks_;
   bool terminal_ = false;
   int lastDecile_ = 0;
+  int64_t progressTotal_ = 0;  // the total of the download the progress lines are about
   bool progressShown_ = false;
   std::chrono::steady_clock::time_point attached_;
   std::optional<double> secondsToStart_;

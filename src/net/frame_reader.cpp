@@ -66,10 +66,12 @@ FrameReader::Result FrameReader::Decode(int32_t id, std::span<const uint8_t> bod
   auto messageId = static_cast<TcpMessage::MessageId>(id);
   std::shared_ptr<google::protobuf::Message> decoded;
   if (messageId == TcpMessage::MessageId::SCCOMMONMESSAGE) {
-    decoded = ProtobufSerilizer::DeSerialize<SCCommonMessage>(body);
+    decoded = bodies_.TakeCommon();
   } else {
-    decoded = ProtobufSerilizer::DeSerialize<SCPushMessage>(body);
+    decoded = bodies_.TakePush();
   }
+  // A body that does not decode is dropped (it holds whatever the failed parse left).
+  if (!ProtobufSerilizer::Parse(*decoded, body)) decoded.reset();
   return {Status::kMessage, TcpMessage(messageId, std::move(decoded)), bytes};
 }
 

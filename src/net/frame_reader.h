@@ -19,6 +19,7 @@
 #include <span>
 #include <vector>
 
+#include "net/message_recycler.h"
 #include "net/tcp_message.h"
 
 namespace hotshell {
@@ -66,7 +67,8 @@ class FrameReader {
   static bool FlagOk(int32_t flag);
   bool LengthOk(int32_t id, int32_t length) const;
   // The result of a whole frame of `id` whose body is `body`.
-  static Result Decode(int32_t id, std::span<const uint8_t> body, size_t bytes);
+  // Decodes into a recycled body object when there is one.
+  Result Decode(int32_t id, std::span<const uint8_t> body, size_t bytes);
   static bool Known(int32_t id);
 
   // Fills all of `into`; false when the source ends first.
@@ -76,6 +78,11 @@ class FrameReader {
 
   Receive receive_;
   int32_t maxBodyLength_;
+  MessageRecycler::Cache bodies_;
+
+ public:
+  // The receive thread's supply of recycled envelopes (the same as its bodies come from).
+  MessageRecycler::Cache& recycled() { return bodies_; }
 };
 
 // Big-endian signed 32-bit integer at `p`.

@@ -5,6 +5,7 @@
 #include <mono/metadata/loader.h>
 #include <mono/metadata/metadata.h>
 #include <mono/metadata/object.h>
+#include <mono/metadata/reflection.h>
 
 #include <cstring>
 #include <limits>
@@ -83,6 +84,27 @@ MonoMethod* DictionarySetter(MonoClass* klass) {
   return set && IsPublicInstanceMethod(set) ? set : nullptr;
 }
 
+// Collection interfaces a member may be declared as, and the class made for them: generic ones
+// get the generic class with the same arguments.
+struct MadeForInterface {
+  const char* space;
+  const char* name;
+  const char* made;  // in the same namespace
+};
+constexpr MadeForInterface kMadeForInterface[] = {
+    {"System.Collections.Generic", "IDictionary`2", "Dictionary`2"},
+    {"System.Collections.Generic", "IReadOnlyDictionary`2", "Dictionary`2"},
+    {"System.Collections.Generic", "IList`1", "List`1"},
+    {"System.Collections.Generic", "ICollection`1", "List`1"},
+    {"System.Collections.Generic", "IEnumerable`1", "List`1"},
+    {"System.Collections.Generic", "IReadOnlyList`1", "List`1"},
+    {"System.Collections.Generic", "IReadOnlyCollection`1", "List`1"},
+    {"System.Collections", "IDictionary", "Hashtable"},
+    {"System.Collections", "IList", "ArrayList"},
+    {"System.Collections", "ICollection", "ArrayList"},
+    {"System.Collections", "IEnumerable", "ArrayList"},
+};
+
 template <typename Match>
 bool FindMemberWhere(MonoClass* klass, Match&& match, Member& out) {
   for (MonoClass* k = klass; k != nullptr; k = mono_class_get_parent(k)) {
@@ -159,6 +181,7 @@ class Reader {
       case MONO_TYPE_GENERICINST:
         if (mono_class_is_valuetype(klass)) return ConvertStruct(v, klass, where);
         if (v.is_null()) return nullptr;
+        klass = MadeFor(klass);
         if (MonoMethod* set = DictionarySetter(klass)) return ConvertDictionary(v, klass, set, where);
         if (v.is_array()) return ConvertCollection(v, klass, where);
         // Enumerable classes other than lists and dictionaries (queues, sets without Add ...)
@@ -168,6 +191,39 @@ class Reader {
       default:
         Refuse(where, "members of type " + TypeName(type) + " are not read");
     }
+  }
+
+  // The class whose object fills a member declared as klass: klass itself, or for a collection
+  // interface the class kMadeForInterface names (Dictionary<K,V> for IDictionary<K,V> ...).
+  MonoClass* MadeFor(MonoClass* klass) {
+    if ((mono_class_get_flags(klass) & MONO_TYPE_ATTR_INTERFACE) == 0 || mono_class_get_image(klass) != mono_get_corlib()) {
+      return klass;
+    }
+    const std::string_view space = mono_class_get_namespace(klass), name = mono_class_get_name(klass);
+    for (const MadeForInterface& m : kMadeForInterface) {
+      if (space != m.space || name != m.name) continue;
+      MonoClass* made = mono_class_from_name(mono_get_corlib(), m.space, m.made);
+      if (made == nullptr) return klass;
+      return name.find('`') == std::string_view::npos ? made : WithArgumentsOf(made, klass);
+    }
+    return klass;
+  }
+
+  // The generic class `definition` with the type arguments of the instance `like`, through
+  // reflection (the embedding API has no call for it): definition.MakeGenericType(like's
+  // GetGenericArguments()).
+  MonoClass* WithArgumentsOf(MonoClass* definition, MonoClass* like) {
+    MonoClass* type = mono_class_from_name(mono_get_corlib(), "System", "Type");
+    MonoMethod* arguments = type ? mono_class_get_method_from_name(type, "GetGenericArguments", 0) : nullptr;
+    MonoMethod* make = type ? mono_class_get_method_from_name(type, "MakeGenericType", 1) : nullptr;
+    if (arguments == nullptr || make == nullptr) return like;
+    auto* likeType = reinterpret_cast<MonoObject*>(mono_type_get_object(raw_, mono_class_get_type(like)));
+    auto* definitionType = reinterpret_cast<MonoObject*>(mono_type_get_object(raw_, mono_class_get_type(definition)));
+    void* args[] = {domain_.Invoke(ScriptMethod(arguments), likeType, nullptr)};
+    MonoObject* made = domain_.Invoke(ScriptMethod(make), definitionType, args);
+    if (made == nullptr) return like;
+    MonoClass* madeClass = mono_class_from_mono_type(mono_reflection_type_get_type(reinterpret_cast<MonoReflectionType*>(made)));
+    return madeClass != nullptr ? madeClass : like;
   }
 
   MonoObject* ConvertObject(const json& v, MonoClass* klass, const std::string& where) {

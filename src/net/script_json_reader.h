@@ -17,6 +17,9 @@
 //                     string (or object) keys: JSON object (or null), a new dictionary with one
 //                     entry per member, each value read by the rule for V (so string values take
 //                     numbers and booleans as their text, as string members do)
+//   IDictionary<K,V>, IReadOnlyDictionary<K,V>: as Dictionary<K,V>; IDictionary: as Hashtable
+//   IList<T>, ICollection<T>, IEnumerable<T>, IReadOnlyList<T>, IReadOnlyCollection<T>: as
+//                     List<T>; IList, ICollection, IEnumerable: as ArrayList (items as object)
 //   object            JSON string, number or boolean, boxed (integers as long, others as
 //                     double); or null
 // Anything else (a string into a number, null into a value type, an object into a list, a

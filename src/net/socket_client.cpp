@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "logging/log_utils.h"
+#include "net/message_recycler.h"
 #include "net/frame_format.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/main_thread.h"
@@ -196,12 +197,18 @@ struct SocketClient::Connection {
   std::mutex packLock;
   std::condition_variable packAdded;
   std::condition_variable packRoom;
-  std::deque<Package> packages;
+  std::vector<Package> packages;
   std::atomic<size_t> pendingCount{0};
   std::atomic<size_t> pendingBytes{0};
 
   StoppableThread sendThread;
   StoppableThread receiveThread;
+};
+
+struct SocketClient::Spare {
+  std::vector<Connection::Package> batch;
+  std::vector<std::shared_ptr<TcpMessage>> envelopes;
+  std::vector<std::shared_ptr<google::protobuf::Message>> bodies;
 };
 
 // One connect procedure: runs on the main thread for Connect, on the connect thread for a
@@ -670,7 +677,8 @@ void SocketClient::Connection::ReceiveThread() {
     }
     if (result.status != FrameReader::Status::kMessage) break;
     receivedFrame.store(true, std::memory_order_relaxed);
-    auto message = std::make_shared<TcpMessage>(std::move(*result.message));
+    std::shared_ptr<TcpMessage> message = reader.recycled().TakeEnvelope();
+    *message = std::move(*result.message);
     {
       std::lock_guard<std::mutex> guard(packLock);
       packages.push_back(Package{std::move(message), result.bytes});
@@ -688,16 +696,21 @@ void SocketClient::Update() {
   if (conn && mConnected == 1 && conn->pendingCount.load(std::memory_order_acquire) > 0) {
     // The queue is taken whole; the callbacks then run without the lock, so a handler that
     // closes the client cannot deadlock against the receive thread.
-    std::deque<Connection::Package> batch;
+    // The batch and the lists of spent objects keep their storage from frame to frame.
+    if (!mSpareStorage) mSpareStorage = std::make_unique<Spare>();
+    Spare& spare = *mSpareStorage;
+    std::vector<Connection::Package> batch = std::move(spare.batch);
     {
       std::lock_guard<std::mutex> guard(conn->packLock);
       batch.swap(conn->packages);
       conn->pendingCount = 0;
     }
     DispatcherAction action = disPatcherAction;
-    while (!batch.empty()) {
-      Connection::Package package = std::move(batch.front());
-      batch.pop_front();
+    // Envelopes and bodies that the callback did not keep, for the receive thread to fill again.
+    std::vector<std::shared_ptr<TcpMessage>> spentEnvelopes = std::move(spare.envelopes);
+    std::vector<std::shared_ptr<google::protobuf::Message>> spent = std::move(spare.bodies);
+    for (size_t i = 0; i < batch.size(); ++i) {
+      Connection::Package package = std::move(batch[i]);
       conn->pendingBytes.fetch_sub(package.bytes, std::memory_order_acq_rel);
       if (!action) {
         LogUtils::LogError("Dispatcher tcp msg error!");
@@ -709,14 +722,24 @@ void SocketClient::Update() {
         // The messages not yet taken stay queued, ahead of any that arrived meanwhile.
         if (mConn == conn) {
           std::lock_guard<std::mutex> guard(conn->packLock);
-          conn->packages.insert(conn->packages.begin(), batch.begin(), batch.end());
+          conn->packages.insert(conn->packages.begin(), std::make_move_iterator(batch.begin() + static_cast<long>(i) + 1),
+                                std::make_move_iterator(batch.end()));
           conn->pendingCount = conn->packages.size();
         }
         conn->WakeReceiver();
         throw;
       }
+      if (package.message.use_count() == 1) {
+        if (package.message->message) spent.push_back(std::move(package.message->message));
+        spentEnvelopes.push_back(std::move(package.message));
+      }
       if (mConn != conn) return;  // a handler called Connect or Destroy: the rest went with the queues
     }
+    MessageRecycler::Instance().Give(spentEnvelopes, spent);
+    batch.clear();
+    spare.batch = std::move(batch);
+    spare.envelopes = std::move(spentEnvelopes);
+    spare.bodies = std::move(spent);
     conn->WakeReceiver();
   }
   conn = mConn;

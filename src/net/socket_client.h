@@ -27,6 +27,10 @@
 //
 // Owner: SingleManager, for the life of the process; reached through Singleton(). Tests may make
 // their own instances.
+// Received messages that the dispatcher callback did not keep (the shared pointer it was given
+// is the only one left) are given back to the receive threads, which decode later frames into
+// them (MessageRecycler); a message the callback keeps is never touched.
+//
 // Thread: every public member runs on the main thread (debug builds check it at Connect,
 // SendMessage, Update, Close and Destroy). Each connection has a send thread and a
 // receive thread that work on that connection's socket and locked queues only: no thread of an
@@ -201,6 +205,9 @@ class SocketClient {
   std::shared_ptr<Attempt> mAttempt;  // a reconnect attempt on the connect thread
   std::shared_ptr<ConnectWorker> mWorker;
   std::vector<std::shared_ptr<Connection>> mRetiring;  // lost connections whose threads are ending
+  // Storage that Update reuses from frame to frame (main thread).
+  struct Spare;
+  std::unique_ptr<Spare> mSpareStorage;
   uint64_t mHeartTimerID = Global::INVALID_ULONG;
   int mConnected = -1;
   int mReconnectTime = 0;

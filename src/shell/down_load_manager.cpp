@@ -235,14 +235,8 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   const std::string tempPath = PathUtils::TempPath();
   job->tmpFilePath = PathUtils::CombinePath({tempPath, name});
   // Two transfers appending to one temporary file would hand both callers a mix of two bodies.
-  if (auto it = mActive.find(job->tmpFilePath); it != mActive.end()) {
-    auto active = it->second.lock();
-    if (active && (active->State() == http::HttpRequestState::Queued ||
-                   active->State() == http::HttpRequestState::Processing)) {
-      return Refuse(*job, "a download into " + job->tmpFilePath + " is in flight");
-    }
-    mActive.erase(it);
-  }
+  if (WriterInFlight(job->tmpFilePath)) return Refuse(*job, "a download into " + job->tmpFilePath + " is in flight");
+  mActive.erase(job->tmpFilePath);
   std::error_code ec;
   fs::create_directories(tempPath, ec);
   if (!bResume) RemoveQuietly(job->tmpFilePath);
@@ -428,6 +422,23 @@ bool DownLoadManager::AbortDownLoad(const std::string& url) {
   it->second->Abort();
   mDownLoading.erase(it);
   return true;
+}
+
+void DownLoadManager::DiscardStoredPart(const std::string& url) {
+  engine::MainThread::Check("DownLoadManager::DiscardStoredPart");
+  const std::string name = PathUtils::GetFileNameFormURL(url, true);
+  if (!IsSafePathSegment(name)) return;
+  const std::string tmp = PathUtils::CombinePath({PathUtils::TempPath(), name});
+  if (WriterInFlight(tmp)) return;
+  for (const char* suffix : {"", "DownloadedLen", "TottleLen"}) RemoveQuietly(tmp + suffix);
+}
+
+bool DownLoadManager::WriterInFlight(const std::string& tmpFilePath) const {
+  const auto it = mActive.find(tmpFilePath);
+  if (it == mActive.end()) return false;
+  const auto active = it->second.lock();
+  return active && (active->State() == http::HttpRequestState::Queued ||
+                    active->State() == http::HttpRequestState::Processing);
 }
 
 void DownLoadManager::Clear() { mDownLoading.clear(); }

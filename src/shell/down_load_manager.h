@@ -92,6 +92,10 @@ class DownLoadManager {
                                                   OnDownloadProgress onDownloadProgress, const std::string& fileMD5,
                                                   bool bResume, const Limits& limits);
   bool AbortDownLoad(const std::string& url);
+  // Deletes the stored partial download of `url` (the temporary file and both side files), for a
+  // caller that will never resume it; nothing when a download into that file is in flight or the
+  // URL ends in no safe file name.
+  void DiscardStoredPart(const std::string& url);
   // Forgets every entry without aborting anything.
   void Clear();
 
@@ -103,6 +107,8 @@ class DownLoadManager {
                           const std::string& tottlePath, const std::string& fileMD5, PreDownLoadInfo& preInfo,
                           std::string& validator);
   std::shared_ptr<http::HttpRequest> Start(const std::shared_ptr<Job>& job);
+  // Whether a request writing into that temporary file is queued or running.
+  bool WriterInFlight(const std::string& tmpFilePath) const;
   // Logs `why`, reports the failure to job.onFiled on the main loop, returns an unsent request.
   std::shared_ptr<http::HttpRequest> Refuse(Job& job, const std::string& why);
   void Store(Job& job, const http::HttpResponse& response);

@@ -318,7 +318,7 @@ void GamePrepare::OnVersionFile(const std::string& url, const Bytes& versionByte
     claim = *read.claim;
     symbolsSha256_.reset();
     if (build::kDevelopmentBuild || Text(version->Attribute("symbolsInRelease")) == "true") {
-      symbolsSha256_ = version->Attribute("symbolsSha256");
+      symbolsSha256_ = claim.symbolsSha256;
     }
     if (StoredVersions(MethodDir()).IsBad(server, claim.sha256) && StartableGood(server)) {
       // Published again as it was when it failed: not installed again; the last good one starts.
@@ -433,7 +433,14 @@ void GamePrepare::OnFormBytes(const std::shared_ptr<ModuleFetch>& fetch, size_t 
   if (form.kind == Form::Kind::kPlain) {
     form_ = form.Describe();
     downloadedBytes_ = static_cast<int64_t>(bytes.size());
-    OnModule(url, fetch->claim, fetch->versionBytes, bytes);
+    // Nothing is stored before the bytes are what the verified version file describes.
+    if (auto why = UpdateModuleVerifier::CheckModule(AsBytes(bytes), fetch->claim)) {
+      LogUtils::LogError("module rejected: " + *why + " (" + url + ")");
+      OnUpdateFailed(UpdateFaildType::methodfile_error, url);
+      return;
+    }
+    DiscardPartsOfFailedForms(*fetch, index);
+    StoreAndStart(fetch->claim, fetch->versionBytes, bytes);
     return;
   }
   std::string why;
@@ -462,20 +469,19 @@ void GamePrepare::OnFormBytes(const std::shared_ptr<ModuleFetch>& fetch, size_t 
     return;
   }
   fetch->reference.reset();
+  DiscardPartsOfFailedForms(*fetch, index);
   form_ = form.Describe();
   downloadedBytes_ = static_cast<int64_t>(bytes.size());
   StoreAndStart(fetch->claim, fetch->versionBytes, *module);
 }
 
-void GamePrepare::OnModule(const std::string& url, const ModuleClaim& claim, const Bytes& versionBytes,
-                           const Bytes& module) {
-  // Nothing is stored before the bytes are what the verified version file describes.
-  if (auto why = UpdateModuleVerifier::CheckModule(AsBytes(module), claim)) {
-    LogUtils::LogError("module rejected: " + *why + " (" + url + ")");
-    OnUpdateFailed(UpdateFaildType::methodfile_error, url);
-    return;
+void GamePrepare::DiscardPartsOfFailedForms(const ModuleFetch& fetch, size_t index) {
+  // A form that failed mid-download keeps its part for resuming; once another form has brought
+  // the module, that part would only be resumed by an update to this same version, which the
+  // module stored now makes unnecessary.
+  for (size_t i = 0; i < index; ++i) {
+    if (fetch.forms[i].kind != Form::Kind::kPlain) DownLoadManager::Singleton()->DiscardStoredPart(fetch.forms[i].url);
   }
-  StoreAndStart(claim, versionBytes, module);
 }
 
 void GamePrepare::StoreAndStart(const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module) {
@@ -629,6 +635,21 @@ std::optional<ModuleClaim> GamePrepare::StoredClaim(const std::string& version, 
   return std::nullopt;
 }
 
+std::unique_ptr<MemoryStream> GamePrepare::StoredSymbols(const std::string& version) const {
+  const std::string file = MethodManager::SymbolsPath(LocalModuleFile(version));
+  auto symbols = FileUtils::ReadFileByBytesFromLocal(file);
+  if (!symbols) return nullptr;
+  std::string why;
+  const auto claim = StoredClaim(version, why);
+  if (!claim || !claim->symbolsSha256 ||
+      UpdateModuleVerifier::Sha256Hex(AsBytes(symbols->bytes())) != *claim->symbolsSha256) {
+    LogUtils::LogError("module symbols not loaded: they are not the ones the module's trusted record names (" + file +
+                       ")");
+    return nullptr;
+  }
+  return symbols;
+}
+
 GamePrepare::StoredCheck GamePrepare::CheckStoredModule(const std::string& version) const {
   if (!IsSafePathSegment(version)) return {StoredState::kBad, "module version \"" + version + "\" is not a path segment"};
   const std::string moduleFile = LocalModuleFile(version);
@@ -688,7 +709,9 @@ void GamePrepare::OnUpdateSuccessed(const std::string& requested, std::unique_pt
           LogUtils::LogException(e);  // no trial mark: the version starts without a trial
         }
       }
-      methods->Init(mStrMethodName, serverVersion, verified->bytes());
+      const std::unique_ptr<MemoryStream> symbols = StoredSymbols(serverVersion);
+      methods->Init(mStrMethodName, serverVersion, verified->bytes(),
+                    symbols ? std::span<const uint8_t>(symbols->bytes()) : std::span<const uint8_t>());
     }
     engine().scenes().LoadScene(std::string(Global::strStartSceneName));
   } catch (const ModuleApiMismatch& e) {
@@ -726,6 +749,7 @@ void GamePrepare::OnUpdateSuccessed(const std::string& requested, std::unique_pt
     if (bad) {
       outcome.rolledBackFrom = bad->version;
       outcome.rollbackReason = bad->reason;
+      outcome.rollbackTold = !bad->hostTold;
       outcome.failedAt = failedAt_;
     }
     observer_->OnUpdateFinished(outcome);

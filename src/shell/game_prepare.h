@@ -27,7 +27,8 @@
 // Each form's file must match its listed SHA-256 and size, and what it decodes to must match the
 // module's claim; any failure at any step (download, digest, decoding, claim) moves on to the
 // next form, and only the plain module's failure is a methodfile_error. Patch and compressed
-// downloads are resumable (their SHA-256 is the digest text of the stored part).
+// downloads are resumable (their SHA-256 is the digest text of the stored part); what a form cut
+// off midway left is deleted once another form has brought a module that matches the claim.
 // Storing: module file, then its record, then the version file, each replaced atomically
 // (FileUtils::ReplaceFile); a crash at any point leaves the last version that started startable.
 // Then the stored versions are pruned (StoredVersions::Prune: the current, the last good and one
@@ -43,12 +44,13 @@
 // still publishes the bad version with the same SHA-256 gets no download; another version or
 // another SHA-256 is installed as usual. With no good version stored, a failing version starts as
 // before and the failure reports stand (it is left untried).
-// Debug symbols: when the version element names them (symbolsSha256="<hex>") and the build wants
-// them (development builds always; release builds when the element says symbolsInRelease=
-// "true"), "<module>.bytes.mdb" is fetched from beside the module after it was stored, checked
-// against that digest and stored beside it, so the module loads with file:line in its stacks.
-// Symbols that cannot be fetched or do not match are logged and left out; the module starts
-// without them.
+// Debug symbols: when the version element names them (symbolsSha256="<hex>", part of the claim and
+// so of its signature in a signing build) and the build wants them (development builds always;
+// release builds when the element says symbolsInRelease="true"), "<module>.bytes.mdb" is fetched
+// from beside the module after it was stored, checked against that digest and stored beside it,
+// so the module loads with file:line in its stacks. Before each load the stored symbols are
+// checked again against the stored claim. Symbols that cannot be fetched or do not match are
+// logged and left out; the module starts without them.
 //
 // Owner: the engine (a component of the "_Prepare" scene). Thread: main thread; download
 // handlers run from the HTTP client's poll. mIsUpdateing guards against overlapping requests
@@ -144,7 +146,8 @@ class GamePrepare : public engine::Component {
                                 std::unique_ptr<MemoryStream>& reference) const;
   void FetchForm(std::shared_ptr<ModuleFetch> fetch, size_t index);
   void OnFormBytes(const std::shared_ptr<ModuleFetch>& fetch, size_t index, const std::string& url, const Bytes& bytes);
-  void OnModule(const std::string& url, const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module);
+  // Deletes what the forms before `index` left for resuming: the module came as form `index`.
+  void DiscardPartsOfFailedForms(const ModuleFetch& fetch, size_t index);
   // Stores a checked module and starts it.
   void StoreAndStart(const ModuleClaim& claim, const Bytes& versionBytes, const Bytes& module);
   // Throws the file error of the step that failed.
@@ -174,6 +177,10 @@ class GamePrepare : public engine::Component {
   StoredCheck CheckStoredModule(const std::string& version) const;
   // What the shell trusts about the stored module of `version`; nothing (and `why`) otherwise.
   std::optional<ModuleClaim> StoredClaim(const std::string& version, std::string& why) const;
+  // The symbols stored beside that version's module when they match the symbolsSha256 of its
+  // trusted claim; null when there are none, and when they do not match or the claim names none
+  // (logged).
+  std::unique_ptr<MemoryStream> StoredSymbols(const std::string& version) const;
   // The stored version file's "version" element; nothing when missing, oversized or malformed.
   std::optional<XmlElement> StoredVersionElement() const;
   // Signing builds: the issue time of the newest verified stored record of this module.

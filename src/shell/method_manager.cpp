@@ -68,14 +68,16 @@ std::string MethodManager::ModulePath(const std::string& name, const std::string
 std::string MethodManager::SymbolsPath(const std::string& modulePath) { return modulePath + ".mdb"; }
 
 void MethodManager::Init(const std::string& name, const std::string& version) {
-  InitWith(name, version, nullptr);
+  InitWith(name, version, nullptr, {});
 }
 
-void MethodManager::Init(const std::string& name, const std::string& version, std::span<const uint8_t> module) {
-  InitWith(name, version, &module);
+void MethodManager::Init(const std::string& name, const std::string& version, std::span<const uint8_t> module,
+                         std::span<const uint8_t> symbols) {
+  InitWith(name, version, &module, symbols);
 }
 
-void MethodManager::InitWith(const std::string& name, const std::string& version, const std::span<const uint8_t>* module) {
+void MethodManager::InitWith(const std::string& name, const std::string& version, const std::span<const uint8_t>* module,
+                             std::span<const uint8_t> symbols) {
   engine::MainThread::Check("MethodManager::Init");
   if (!name.empty() && !version.empty() && name == methodName && version == serverVersion) return;
   loaded_ = false;
@@ -90,13 +92,14 @@ void MethodManager::InitWith(const std::string& name, const std::string& version
 
   mAppDomain = runtime::ScriptDomain::Create(name);
   SetHotFixAbsClassFactory(MakeHotFixAbsClassFactory(mAppDomain));
-  LoadHotFixAssembly(module);
+  LoadHotFixAssembly(module, symbols);
   mNetWorkManager->Init(mAppDomain, methodName);
   loaded_ = true;
 }
 
-void MethodManager::LoadHotFixAssembly(const std::span<const uint8_t>* module) {
+void MethodManager::LoadHotFixAssembly(const std::span<const uint8_t>* module, std::span<const uint8_t> symbols) {
   std::unique_ptr<MemoryStream> stream;
+  std::unique_ptr<MemoryStream> storedSymbols;
   std::span<const uint8_t> image;
   if (module != nullptr) {
     image = *module;
@@ -107,16 +110,15 @@ void MethodManager::LoadHotFixAssembly(const std::span<const uint8_t>* module) {
       throw runtime::ScriptError(runtime::ScriptErrorKind::kBadImage, "no module file at " + path);
     }
     image = stream->bytes();
+    // The module's debug symbols, when they lie beside it (SymbolsPath).
+    storedSymbols = FileUtils::ReadFileByBytesFromLocal(SymbolsPath(path));
+    if (storedSymbols) symbols = storedSymbols->bytes();
   }
   if (image.empty()) throw runtime::ScriptError(runtime::ScriptErrorKind::kBadImage, "empty module image");
   MonoAssembly* api = mAppDomain->LoadAssemblyFile(ApiAssemblyPath(), runtime::AssemblyRole::kApi);
-  // The module's debug symbols, when the update flow stored them beside it (SymbolsPath).
-  std::unique_ptr<MemoryStream> symbols =
-      FileUtils::ReadFileByBytesFromLocal(SymbolsPath(ModulePath(methodName, serverVersion)));
-  MonoAssembly* loaded =
-      mAppDomain->LoadAssembly(image, methodName + ".dll", runtime::AssemblyRole::kScript,
-                               symbols ? std::span<const uint8_t>(symbols->bytes()) : std::span<const uint8_t>());
+  MonoAssembly* loaded = mAppDomain->LoadAssembly(image, methodName + ".dll", runtime::AssemblyRole::kScript, symbols);
   stream.reset();
+  storedSymbols.reset();
   // Before any of its code runs: a module that needs API this shell lacks fails here, whole.
   CheckModuleApi(mono_assembly_get_image(loaded), mono_assembly_get_image(api), methodName);
   InitializeScriptRuntime();

@@ -63,9 +63,11 @@ class MethodManager {
   void SetCallBindings(CallBindings bindings) { mCallBindings = bindings; }
 
   void Init(const std::string& methodName, const std::string& serverVersion);
-  // The same with the module image in memory (the bytes the caller has checked): the module file
-  // is not read. `module` is only read during the call.
-  void Init(const std::string& methodName, const std::string& serverVersion, std::span<const uint8_t> module);
+  // The same with the module image in memory (the bytes the caller has checked) and its debug
+  // symbols (checked by the caller too; empty: none): neither file is read. Both spans are only
+  // read during the call.
+  void Init(const std::string& methodName, const std::string& serverVersion, std::span<const uint8_t> module,
+            std::span<const uint8_t> symbols = {});
   const std::string& GetMethodName() const { return methodName; }
   const std::string& GetServerVersion() const { return serverVersion; }
   // True when the last Init loaded exactly this module name and version completely and no
@@ -88,13 +90,14 @@ class MethodManager {
 
   // Path of the module file of that name and version under the archive directory.
   static std::string ModulePath(const std::string& methodName, const std::string& serverVersion);
-  // The module's debug symbols beside it ("<module>.bytes.mdb"); loaded with the module when
-  // present.
+  // The module's debug symbols beside it ("<module>.bytes.mdb"); Init without an image loads
+  // them with the module when present.
   static std::string SymbolsPath(const std::string& modulePath);
 
  private:
-  void InitWith(const std::string& methodName, const std::string& serverVersion, const std::span<const uint8_t>* module);
-  void LoadHotFixAssembly(const std::span<const uint8_t>* module);
+  void InitWith(const std::string& methodName, const std::string& serverVersion, const std::span<const uint8_t>* module,
+                std::span<const uint8_t> symbols);
+  void LoadHotFixAssembly(const std::span<const uint8_t>* module, std::span<const uint8_t> symbols);
   void InitializeScriptRuntime();
   void CLRRedirection();
   void DelegaterRegister();

@@ -16,6 +16,7 @@ std::string ModuleClaim::Canonical() const {
   line("size", size ? std::to_string(*size) : std::string());
   line("issued", std::to_string(issued));
   line("expires", std::to_string(expires));
+  if (symbolsSha256) line("symbolsSha256", *symbolsSha256);
   return text;
 }
 

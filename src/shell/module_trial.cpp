@@ -38,6 +38,8 @@ void ModuleTrial::SetSettleSeconds(double seconds) { s_SettleSeconds = std::max(
 double ModuleTrial::SettleSeconds() { return s_SettleSeconds; }
 ModuleTrial* ModuleTrial::Current() { return s_Current; }
 
+ModuleTrial::~ModuleTrial() { Finish(); }
+
 void ModuleTrial::Awake() { gameObject()->SetSurvivesSceneLoad(); }
 
 void ModuleTrial::Begin(std::string methodDir, std::string module, std::string version,

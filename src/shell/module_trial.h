@@ -48,6 +48,9 @@ class ModuleTrial : public engine::Component {
   // component: the module is being replaced.
   void Abandon();
 
+  // A component deleted without OnDestroy (its engine went away) leaves no listener behind.
+  ~ModuleTrial() override;
+
   std::string TypeName() const override { return "ModuleTrial"; }
   void Awake() override;
   void Update() override;

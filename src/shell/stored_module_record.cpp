@@ -12,8 +12,8 @@ namespace {
 // A record is a few hundred bytes; anything far larger is not one of ours.
 constexpr size_t kMaxRecordBytes = 64 * 1024;
 
-constexpr const char* kKnown[] = {"format", "name",    "client",  "version",  "file",
-                                  "sha256", "size",    "issued",  "expires",  "signature"};
+constexpr const char* kKnown[] = {"format", "name",   "client",  "version",   "file",         "sha256",
+                                  "size",   "issued", "expires", "signature", "symbolsSha256"};
 
 }  // namespace
 
@@ -35,6 +35,7 @@ std::optional<StoredModuleRecord> StoredModuleRecord::Read(const std::string& pa
     r.claim.issued = json.value("issued", int64_t{0});
     r.claim.expires = json.value("expires", int64_t{0});
     r.claim.signature = json.value("signature", std::string());
+    if (json.contains("symbolsSha256")) r.claim.symbolsSha256 = json.at("symbolsSha256").get<std::string>();
     for (const auto& [key, value] : json.items()) {
       bool known = false;
       for (const char* k : kKnown) known = known || key == k;
@@ -51,6 +52,7 @@ void StoredModuleRecord::Write(const std::string& path) const {
                                  {"version", claim.version},  {"file", file},           {"sha256", claim.sha256},
                                  {"size", claim.size.value_or(-1)}, {"issued", claim.issued},
                                  {"expires", claim.expires},  {"signature", claim.signature}};
+  if (claim.symbolsSha256) json["symbolsSha256"] = *claim.symbolsSha256;
   for (const auto& [key, value] : extra.items()) json[key] = value;
   const std::string text = json.dump();
   FileUtils::ReplaceFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),

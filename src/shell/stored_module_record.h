@@ -8,7 +8,9 @@
 // (written by a later one, e.g. the state of a rollback) are kept when the record is rewritten.
 //
 //   {"format":1,"name":"upd","client":"1.0","version":"2","file":"upd.bytes",
-//    "sha256":"<hex>","size":1234,"issued":0,"expires":0,"signature":""}
+//    "sha256":"<hex>","size":1234,"issued":0,"expires":0,"signature":""[,"symbolsSha256":"<hex>"]}
+//   symbolsSha256 (part of the claim and of its signature) is there when the version file named
+//   the module's symbols.
 //
 // Thread: any; stateless helpers. Failures: Read returns nothing for a missing, oversized or
 // malformed record; Write passes the file error on (an atomic replace: old or new record).

@@ -84,6 +84,10 @@ UpdateModuleVerifier::ClaimResult UpdateModuleVerifier::ReadClaim(const XmlEleme
     claim.size = Number(size);
     if (!claim.size) return {std::nullopt, "the version file's size is not a number"};
   }
+  if (const auto symbols = version.Attribute("symbolsSha256")) {
+    claim.symbolsSha256 = DigestText(*symbols);
+    if (!claim.symbolsSha256) return {std::nullopt, "the version file's symbolsSha256 is not 64 hex digits"};
+  }
   if (!requires_signature_) return {claim, ""};
 
   const auto issued = Number(version.Attribute("issued"));
@@ -107,6 +111,9 @@ UpdateModuleVerifier::ClaimResult UpdateModuleVerifier::ReadClaim(const XmlEleme
 
 std::optional<std::string> UpdateModuleVerifier::CheckStoredClaim(const ModuleClaim& claim) const {
   if (!DigestText(claim.sha256)) return "the stored record's sha256 is not 64 hex digits";
+  if (claim.symbolsSha256 && !DigestText(*claim.symbolsSha256)) {
+    return "the stored record's symbolsSha256 is not 64 hex digits";
+  }
   if (!requires_signature_) return std::nullopt;
   if (!claim.IsSigned()) return "the stored record carries no signed metadata";
   return CheckSignature(claim);

@@ -7,11 +7,14 @@
 // version, another module name or another client version.
 //
 // Version file, the "version" element of "methodversion.xml":
-//   methodVersion="<version>" sha256="<64 hex>" [size="<bytes>"]
+//   methodVersion="<version>" sha256="<64 hex>" [size="<bytes>"] [symbolsSha256="<64 hex>"]
 //   and in a signed file also: issued="<unix seconds>" expires="<unix seconds>" signature="<base64>"
+//   (the signature covers symbolsSha256 too: symbols swapped together with their digest are
+//   refused)
 //
 // Rules (ReadClaim):
 // - every build: sha256 must be present and be 64 hex digits; size, when present, a number;
+//   symbolsSha256, when present, 64 hex digits;
 // - a build with a signing key (HOTSHELL_MODULE_SIGNING_PUBKEY, 32 bytes of Ed25519 as hex)
 //   also requires issued, expires and a valid signature over the claim for the requested module
 //   name and client version; refuses a claim whose expiry has passed (freeze), and one issued

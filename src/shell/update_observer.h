@@ -29,6 +29,8 @@ struct UpdateOutcome {
   // A rollback: the bad version that was to start, and why it is bad; "" otherwise.
   std::string rolledBackFrom;
   std::string rollbackReason;
+  // The host was told of it now (false: the bad version was known from an earlier rollback).
+  bool rollbackTold = false;
   // A rollback in the same run: when the failing version's trial saw the failure.
   std::optional<std::chrono::steady_clock::time_point> failedAt;
 };

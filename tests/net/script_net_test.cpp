@@ -56,6 +56,10 @@ class ScriptNetTest : public ::testing::Test {
     if (mono_object_get_class(r) == mono_get_string_class()) return runtime::ToUtf8(reinterpret_cast<MonoString*>(r));
     return runtime::Marshal<bool>::FromObject(r) ? "true" : "false";
   }
+  MonoObject* Invoke(const char* method) {
+    auto& d = *MethodManager::Singleton()->AppDomain();
+    return d.Invoke(d.FindType("net_mod.Probe").FindMethod(method, 0), nullptr, nullptr);
+  }
   void Frame(double seconds = 0.0) {
     clock->Advance(seconds);
     engine.Tick();
@@ -85,6 +89,21 @@ TEST_F(ScriptNetTest, ScriptConnectsSendsMessagesAndReceivesAnswers) {
   EXPECT_ANY_THROW(Call("SendNonMessage"));
   Call("Close");
   EXPECT_EQ(SocketClient::Singleton()->connected(), -1);
+}
+
+TEST_F(ScriptNetTest, MessagesAScriptKeepsStayIntactWhileReleasedOnesAreReused) {
+  constexpr int kPushes = 20000;
+  GameServerProcess server({"--flood", std::to_string(kPushes), "--quiet"});
+  int32_t port = server.port();
+  ASSERT_EQ(Call("ConnectKeeping", &port), "true");
+  auto seen = [&] { return runtime::Marshal<int32_t>::FromObject(Invoke("Seen")); };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (seen() < kPushes && std::chrono::steady_clock::now() < deadline) Frame();
+  ASSERT_EQ(seen(), kPushes);
+  // Whatever was released by now goes back for reuse, and more frames arrive into it.
+  Call("Collect");
+  Frame();
+  EXPECT_EQ(Call("KeptChanged"), "");
 }
 
 TEST_F(ScriptNetTest, TextFormsAndAbsentStrings) {

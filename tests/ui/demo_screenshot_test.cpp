@@ -19,7 +19,7 @@ struct Rgb {
   int r, g, b;
 };
 
-TEST(DemoScreenshotTest, PlayerDemoShowsTheRadarTheRingAndTheButton) {
+TEST(DemoScreenshotTest, PlayerDemoShowsTheBadgeTheRadarTheRingAndTheButton) {
   testing::VirtualDisplay display;
   ASSERT_TRUE(display.ok()) << "Xvfb did not start";
   const std::filesystem::path dir =
@@ -47,7 +47,15 @@ TEST(DemoScreenshotTest, PlayerDemoShowsTheRadarTheRingAndTheButton) {
   // the ring (orange, radii 76 to 100) has its band at the top and its hole in the middle.
   const Rgb radar = at(800, 410), band = at(1100, 400 + 88), hole = at(1100, 400);
   const Rgb corner = at(1100 + 95, 400 - 95), button = at(700, 620);
+  // The badge, a PNG inside the module, 128 px at (300, 400): red, green / blue, yellow quadrants.
+  const Rgb badge[4] = {at(268, 432), at(332, 432), at(268, 368), at(332, 368)};
   stbi_image_free(png);
+  const Rgb want[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(badge[i].r, want[i].r, 40) << "badge quadrant " << i;
+    EXPECT_NEAR(badge[i].g, want[i].g, 40) << "badge quadrant " << i;
+    EXPECT_NEAR(badge[i].b, want[i].b, 40) << "badge quadrant " << i;
+  }
   EXPECT_GT(radar.b, 200);
   EXPECT_LT(radar.r, 100);
   EXPECT_GT(band.r, 200);

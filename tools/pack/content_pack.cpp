@@ -105,14 +105,12 @@ std::string RawPublicHex(EVP_PKEY* key) {
   return Hex(pub, len);
 }
 
-// The version file with the symbols' digest on its "version" element (outside the signed claim:
-// symbols are never run, and a mismatch only leaves them out).
-std::string WithSymbols(const std::string& xml, const std::string& sha256, bool inRelease) {
+// The version file asking release builds to fetch the symbols too (a wish of the publisher,
+// outside the signed claim: the symbols themselves are covered by their digest in the claim).
+std::string WithSymbolsInRelease(const std::string& xml) {
   pugi::xml_document doc;
   doc.load_string(xml.c_str());
-  auto version = doc.child("methodversion").child("version");
-  version.append_attribute("symbolsSha256") = sha256.c_str();
-  if (inRelease) version.append_attribute("symbolsInRelease") = "true";
+  doc.child("methodversion").child("version").append_attribute("symbolsInRelease") = "true";
   std::ostringstream text;
   doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
   return text.str();
@@ -147,6 +145,7 @@ std::string VersionFileText(const ModuleClaim& claim, const std::vector<PackedFo
   version.append_attribute("methodVersion") = claim.version.c_str();
   version.append_attribute("sha256") = claim.sha256.c_str();
   if (claim.size) version.append_attribute("size") = std::to_string(*claim.size).c_str();
+  if (claim.symbolsSha256) version.append_attribute("symbolsSha256") = claim.symbolsSha256->c_str();
   if (claim.IsSigned()) {
     version.append_attribute("issued") = std::to_string(claim.issued).c_str();
     version.append_attribute("expires") = std::to_string(claim.expires).c_str();
@@ -183,6 +182,7 @@ PackResult PackModule(const PackOptions& o) {
   claim.version = o.version;
   claim.sha256 = r.sha256;
   claim.size = static_cast<int64_t>(module.size());
+  if (!o.symbols_file.empty()) claim.symbolsSha256 = Sha256Hex(symbols);
   if (!o.signing_key.empty()) {
     claim.issued = o.issued > 0 ? o.issued : static_cast<int64_t>(std::time(nullptr));
     claim.expires = claim.issued + o.valid_seconds;
@@ -227,12 +227,12 @@ PackResult PackModule(const PackOptions& o) {
     r.forms.push_back(form);
   }
   std::string xml = VersionFileText(claim, r.forms);
-  if (!o.symbols_file.empty()) {
-    r.symbols_sha256 = Sha256Hex(symbols);
+  if (claim.symbolsSha256) {
+    r.symbols_sha256 = *claim.symbolsSha256;
     r.symbols_file = r.module_file;
     r.symbols_file += ".mdb";
     WriteFile(r.symbols_file, symbols.data(), symbols.size());
-    xml = WithSymbols(xml, r.symbols_sha256, o.symbols_in_release);
+    if (o.symbols_in_release) xml = WithSymbolsInRelease(xml);
   }
   WriteFile(r.version_file, xml.data(), xml.size());
   return r;

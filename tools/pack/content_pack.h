@@ -14,12 +14,12 @@
 // checks the result against the module's SHA-256 (and signature), which stay those of the
 // plain module.
 // where the signature covers the module's claim (ModuleClaim::Canonical: name, client version,
-// version, SHA-256, size, issued, expires), so the signed file is bound to this module name,
-// client version and version, and goes stale at its expiry.
+// version, SHA-256, size, issued, expires and, with symbols, their SHA-256), so the signed file is
+// bound to this module name, client version and version, and goes stale at its expiry.
 // Debug symbols (the .mdb that `mcs -debug` writes beside the module), when given, are written
 // beside the module as "<name>.bytes.mdb", and the version element carries their own digest,
-// symbolsSha256="<hex>"; development builds of the shell fetch them, release builds only when
-// the element also says symbolsInRelease="true" (--symbols-in-release).
+// symbolsSha256="<hex>" (signed with the claim); development builds of the shell fetch them,
+// release builds only when the element also says symbolsInRelease="true" (--symbols-in-release).
 //
 // Stateless functions, any thread. Failures throw std::runtime_error (unreadable module or key,
 // a key that is not Ed25519) or std::invalid_argument (a name, client, platform or version that

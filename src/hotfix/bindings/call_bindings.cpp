@@ -9,6 +9,7 @@
 #include "hotfix/bindings/http_request_bindings.h"
 #include "hotfix/bindings/main_thread_bindings.h"
 #include "hotfix/bindings/scene_bindings.h"
+#include "hotfix/bindings/sprite_bindings.h"
 #include "hotfix/bindings/native_interface_bindings.h"
 #include "hotfix/bindings/net_bindings.h"
 #include "hotfix/bindings/protobuf_bindings.h"
@@ -49,6 +50,7 @@ void RegisterGeneratedCallBindings() {
   BindClientMessageDisPatcher();
   BindMainThreadDispatcher();
   BindScene();
+  BindSprites();
 }
 
 }  // namespace hotshell

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <google/protobuf/descriptor.h>
@@ -12,6 +13,7 @@
 #include <mono/metadata/class.h>
 
 #include "hotfix/script_value_marshal.h"
+#include "net/message_recycler.h"
 #include "net/socket_client.h"
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/runtime/internal_call.h"
@@ -89,7 +91,15 @@ void DeleteReleasedBoxes() {
     std::lock_guard<std::mutex> guard(Released().lock);
     boxes.swap(Released().boxes);
   }
-  for (MessageBox* box : boxes) delete box;
+  // The bodies nobody else holds go back to the receive threads, to be decoded into again.
+  // Kept from one run to the next, so that the list's storage is reused.
+  thread_local std::vector<std::shared_ptr<TcpMessage>> envelopes;
+  thread_local std::vector<std::shared_ptr<Message>> bodies;
+  for (MessageBox* box : boxes) {
+    if (box->message) bodies.push_back(std::move(box->message));
+    delete box;
+  }
+  MessageRecycler::Instance().Give(envelopes, bodies);
 }
 
 // Runs on the script finalizer thread. Script code (and with it every call that reads a box) runs
@@ -220,10 +230,10 @@ class ScriptDelivery {
     MonoDomain* domain = callback_.Domain()->Raw();
     MonoObject* body = nullptr;
     if (message.message) {
-      const google::protobuf::Descriptor* type = message.message->GetDescriptor();
-      MonoClass* klass = type == SCPushMessage::descriptor()     ? push_
-                         : type == SCCommonMessage::descriptor() ? common_
-                                                                 : nullptr;
+      const Message& m = *message.message;
+      MonoClass* klass = typeid(m) == typeid(SCPushMessage)     ? push_
+                         : typeid(m) == typeid(SCCommonMessage) ? common_
+                                                                : nullptr;
       if (klass == nullptr) {
         body = NewShellHandle(*callback_.Domain(), message.message->GetDescriptor()->name(), Box(message.message));
       } else {

@@ -5,7 +5,9 @@
 // object's finalizer releases; TcpMessage is a plain script class that the bindings read and
 // build. Received messages reach the script dispatcher callback as new TcpMessage objects inside
 // SocketClient::Update.
-// Thread: main thread. The script finalizer thread releases a box by handing it to the main loop.
+// Thread: main thread. The script finalizer thread releases a box by handing it to the main loop,
+// which deletes the box and gives its body back for the receive threads to decode into
+// (MessageRecycler: only a body that nothing else holds is ever reused).
 // Failures: a released or foreign handle and a body that is not a message class raise
 // ArgumentException in the calling script code; a dispatcher callback's exception passes on to
 // the root component's per-frame guard.

@@ -8,6 +8,7 @@
 #include <mono/metadata/object.h>
 
 #include "hotfix/base_behaviour.h"
+#include "hotfix/bindings/sprite_bindings.h"
 #include "hotfix/convertors.h"
 #include "hotfix/coroutine_adapter.h"
 #include "hotfix/script_routine.h"
@@ -262,6 +263,15 @@ MonoBoolean GetWhiteSprite(int64_t id) { return ImageOf(id).sprite() != nullptr;
 void SetWhiteSprite(int64_t id, MonoBoolean v) {
   ImageOf(id).SetSprite(v ? engine::Sprite::Create(engine::Texture2D::whiteTexture()) : nullptr);
 }
+int64_t GetSprite(int64_t id) { return NewSpriteHandle(ImageOf(id).sprite()); }
+void SetSprite(int64_t id, int64_t sprite) { ImageOf(id).SetSprite(SpriteOfHandle(sprite)); }
+BaseImage& PlainImageOf(int64_t id) { return ComponentOf<BaseImage>(id, "BaseImage"); }
+int32_t GetImageType(int64_t id) { return static_cast<int32_t>(PlainImageOf(id).type()); }
+void SetImageType(int64_t id, int32_t v) {
+  if (v < 0 || v > 1) throw std::invalid_argument("no image type " + std::to_string(v));
+  PlainImageOf(id).SetType(static_cast<BaseImage::Type>(v));
+}
+void SetNativeSize(int64_t id) { PlainImageOf(id).SetNativeSize(); }
 
 engine::RectTransform& RectOf(int64_t id) { return ComponentOf<engine::RectTransform>(id, "RectTransform"); }
 void MeshesDirty(engine::RectTransform& rt) {
@@ -475,6 +485,11 @@ void BindScene() {
       BindMain<&SetRaycastTarget>("UIGraphic::SetRaycastTarget"),
       BindMain<&GetWhiteSprite>("UIGraphic::GetWhiteSprite"),
       BindMain<&SetWhiteSprite>("UIGraphic::SetWhiteSprite"),
+      BindMain<&GetSprite>("UIGraphic::GetSprite"),
+      BindMain<&SetSprite>("UIGraphic::SetSprite"),
+      BindMain<&GetImageType>("BaseImage::GetImageType"),
+      BindMain<&SetImageType>("BaseImage::SetImageType"),
+      BindMain<&SetNativeSize>("BaseImage::SetNativeSize(long)"),
       BindMain<&GetRectExtra>("RectTransform::GetT"),
       BindMain<&SetRectExtra>("RectTransform::SetT"),
       BindMain<&RectContains>("RectTransform::Contains(long,single,single)"),

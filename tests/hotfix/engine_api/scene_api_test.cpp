@@ -35,5 +35,12 @@ TEST(SceneApiTest, AModuleUsesEveryPartOfTheSceneApi) {
   EXPECT_EQ(testing::CallStaticString(*domain, "engine_api.SceneFixture", "Failures"), "");
 }
 
+TEST(SceneApiTest, AModuleLoadsSpritesAndShowsThemOnImages) {
+  engine::MainThread::Bind();
+  auto domain = testing::NewEngineApiDomain();
+  engine::Engine engine(std::make_shared<engine::ManualClock>());
+  EXPECT_EQ(testing::CallStaticString(*domain, "engine_api.SpriteFixture", "Run"), "");
+}
+
 }  // namespace
 }  // namespace hotshell

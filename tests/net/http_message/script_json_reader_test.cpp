@@ -100,6 +100,17 @@ TEST_F(ScriptJsonReaderTest, DictionariesReadFromJsonObjects) {
       {R"({"preset": {"new": "1"}})", "preset={new:1}"},
       // Keys are case-sensitive text: both stay.
       {R"({"texts": {"Key": "1", "key": "2"}})", "texts={Key:1,key:2}"},
+      // Members declared as collection interfaces get the matching collection class.
+      {R"({"byInterface": {"a": 1, "b": 2}})", "byInterface=Dictionary`2{a:1,b:2}"},
+      {R"({"readOnly": {"k": "v", "n": 3}})", "readOnly=Dictionary`2{k:v,n:3}"},
+      {R"({"untyped": {"k": "v", "i": 1}})", "untyped=Hashtable{i:Int64:1,k:String:v}"},
+      {R"({"byInterface": {}, "readOnly": null})", "byInterface=Dictionary`2{} readOnly=null"},
+      {R"({"list": [3, 1, 2]})", "list=List`1[3,1,2]"},
+      {R"({"sequence": ["x", null, "y"]})", "sequence=List`1[x,null,y]"},
+      {R"({"readOnlyList": [{"name": "p", "count": "1"}, null]})", "readOnlyList=List`1[(p,1),null]"},
+      {R"({"collection": []})", "collection=List`1[]"},
+      {R"({"untypedList": ["s", 2, true]})", "untypedList=ArrayList[String:s,Int64:2,Boolean:True]"},
+      {R"({"list": null})", "list=null"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -126,6 +137,12 @@ TEST_F(ScriptJsonReaderTest, MembersTheReaderCannotFillFailNamingClassMemberAndT
       {R"({"counts": {"a": null}})", {"counts[\"a\"]", "cannot become an integer"}},
       {R"({"nested": {"p": {"count": {}}}})", {"nested[\"p\"].count", "Echo.Params.count", "System.String"}},
       {R"({"lists": {"l": ["x"]}})", {"lists[\"l\"][0]", "Echo.Maps.lists"}},
+      {R"({"byNumberInterface": {"1": "one"}})", {"Echo.Maps.byNumberInterface", "string keys"}},
+      {R"({"byInterface": {"a": "1"}})", {"byInterface[\"a\"]", "cannot become an integer"}},
+      {R"({"byInterface": [1]})", {"Echo.Maps.byInterface", "array cannot become a dictionary"}},
+      {R"({"list": {"a": 1}})", {"Echo.Maps.list", "System.Collections.Generic.IList<System.Int32>"}},
+      {R"({"sequence": {"a": "b"}})", {"Echo.Maps.sequence", "cannot become a System.Collections.Generic.IEnumerable"}},
+      {R"({"list": ["x"]})", {"list[0]", "cannot become an integer"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);

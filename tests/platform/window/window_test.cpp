@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "logging/console_log_data.h"
+#include "platform/engine/ui/image_file.h"
 #include "platform/engine/ui/ui_world.h"
 #include "support/virtual_display.h"
+#include "ui/base_image.h"
 #include "ui/circle_image.h"
 #include "ui/radus_image.h"
 #include "ui/show_log.h"
@@ -114,6 +117,70 @@ TEST(WindowTest, DrawsMeshesAndTheConsoleThatAScreenshotShows) {
   const int top = 720 - 63;
   EXPECT_TRUE(png.Any(0, top - 14, 200, top - 1, [](Pixel p) { return p.r > 150 && p.g < 80; }));
   EXPECT_TRUE(png.Any(0, top - 28, 200, top - 15, [](Pixel p) { return p.g > 150 && p.r < 80; }));
+  if (!::testing::Test::HasFailure()) std::filesystem::remove(path);
+}
+
+// An image shows the pixels of a sprite decoded from a PNG: the whole image stretched over its
+// rect, and a sprite over one quadrant of the same texture.
+TEST(WindowTest, ImagesShowThePixelsOfTheirPngSprites) {
+  testing::VirtualDisplay display;
+  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+
+  // 8 x 8, top row first: red top left, green top right, blue bottom left, yellow bottom right.
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool right = x >= 4, bottom = y >= 4;
+      const std::uint8_t c[4] = {static_cast<std::uint8_t>(right == bottom ? 255 : 0),
+                                 static_cast<std::uint8_t>(right ? 255 : 0),
+                                 static_cast<std::uint8_t>(bottom && !right ? 255 : 0), 255};
+      pixels.insert(pixels.end(), c, c + 4);
+    }
+  }
+  std::vector<std::uint8_t> png_bytes;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+        bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+      },
+      &png_bytes, 8, 8, 4, pixels.data(), 8 * 4);
+  auto texture = engine::DecodePng(png_bytes, "quadrants.png");
+
+  UiWorld world(1280, 720);
+  auto* whole = world.Box<BaseImage>("whole", {300, 400}, {200, 200})->GetComponent<BaseImage>();
+  whole->SetSprite(engine::Sprite::Create(texture, "quadrants"));
+  // The bottom-right quadrant: texture pixels (4, 0) .. (8, 4), origin bottom-left.
+  auto* part = world.Box<BaseImage>("part", {700, 400}, {100, 100})->GetComponent<BaseImage>();
+  part->SetSprite(std::make_shared<engine::Sprite>(texture, engine::Rect(4, 0, 4, 4), "yellow"));
+
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("hotshell_window_sprite_" + std::to_string(getpid()) + ".png")).string();
+  {
+    engine::Window window(world.engine);
+    window.ScreenshotAtFrame(world.engine.time().frameCount() + 3, path);
+    world.Frames(3);
+    ASSERT_TRUE(window.screenshotWritten());
+  }
+  Png png(path);
+  ASSERT_TRUE(png.ok());
+  struct Probe {
+    const char* what;
+    int x, y;
+    Pixel want;
+  } probes[] = {
+      {"top left red", 250, 450, {255, 0, 0}},      {"top right green", 350, 450, {0, 255, 0}},
+      {"bottom left blue", 250, 350, {0, 0, 255}},  {"bottom right yellow", 350, 350, {255, 255, 0}},
+      {"quadrant sprite yellow", 680, 420, {255, 255, 0}},
+  };
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(p.what);
+    const Pixel got = png.At(p.x, p.y);
+    EXPECT_NEAR(got.r, p.want.r, 40);
+    EXPECT_NEAR(got.g, p.want.g, 40);
+    EXPECT_NEAR(got.b, p.want.b, 40);
+  }
+  EXPECT_TRUE(IsBackground(png.At(300, 520)));  // above the image
   if (!::testing::Test::HasFailure()) std::filesystem::remove(path);
 }
 

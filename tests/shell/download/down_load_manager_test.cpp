@@ -232,6 +232,24 @@ TEST_F(DownLoadManagerTest, ResumeAcrossTwoRunsMatchesAOneShotDownload) {
   }
 }
 
+// A caller that will never resume a part deletes it, but not while a download is writing it.
+TEST_F(DownLoadManagerTest, DiscardStoredPartSparesAFileBeingWritten) {
+  constexpr uint64_t kFrag = DownLoadManager::kFragmentSize;
+  ASSERT_EQ(InterruptedAttempt(kFrag + 5), static_cast<int64_t>(kFrag + 5));
+  faults_.SetFault("/m/f.bin", {FaultKind::kStall, 2 * kFrag, 0, 1});
+  Outcome stalled;
+  Start(stalled, Url(), true);
+  // The tail's first two batches are stored while the rest never comes.
+  ASSERT_TRUE(client_->RunUntil([&] { return ReadText(Tmp("DownloadedLen")) == std::to_string(3 * kFrag + 5); }, 10s));
+  manager_->DiscardStoredPart(Url());
+  EXPECT_TRUE(fs::exists(Tmp()));
+  EXPECT_TRUE(fs::exists(Tmp("DownloadedLen")));
+  EXPECT_TRUE(fs::exists(Tmp("TottleLen")));
+  NewRun();  // the stalled transfer ends with its run
+  manager_->DiscardStoredPart(Url());
+  ExpectNoFilesLeft();
+}
+
 TEST_F(DownLoadManagerTest, SeveralInterruptionsInARowStillJoinUp) {
   EXPECT_EQ(InterruptedAttempt(65536 + 5), 65536 + 5);
   EXPECT_EQ(InterruptedAttempt(2 * 65536 + 3), 3 * 65536 + 8);  // the cut counts from the tail's start

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +32,19 @@ PlayerRun RunPlayer(const std::string& args) {
 bool Has(const PlayerRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
 
 using testing::ReadText;
+
+// hotshell-pack publishes version 2 of the sample into `content` beside version 1, as scripts/demo
+// does.
+CommandRun PackVersion2(const fs::path& content) {
+  return RunCommand(std::string(HOTSHELL_PACK_BINARY) + " --module " + HOTSHELL_SAMPLE_V2_DLL +
+                    " --name mira_trail --client 1.0 --version 2 --out " + content.string() + " 2>&1");
+}
+
+std::string KiB(uintmax_t bytes) {
+  char buf[32];
+  std::snprintf(buf, sizeof(buf), "%.1f KiB", static_cast<double>(bytes) / 1024.0);
+  return buf;
+}
 
 TEST(DemoRunTest, DownloadsThenStartsTheStoredModuleThenPatchesToVersion2) {
   const fs::path data = fs::path(::testing::TempDir()) / ("demo_run_" + std::to_string(::getpid()));
@@ -70,9 +84,7 @@ TEST(DemoRunTest, DownloadsThenStartsTheStoredModuleThenPatchesToVersion2) {
 
   // Version 2 published beside version 1: the pack writes a patch from 1, and the update is
   // that patch, a small fraction of the module, rebuilt into exactly the version 2 module.
-  const testing::CommandRun pack = RunCommand(std::string(HOTSHELL_PACK_BINARY) + " --module " + HOTSHELL_SAMPLE_V2_DLL +
-                                              " --name mira_trail --client 1.0 --version 2 --out " + content.string() +
-                                              " 2>&1");
+  const CommandRun pack = PackVersion2(content);
   ASSERT_EQ(pack.code, 0) << pack.output;
   ASSERT_TRUE(Has(pack, "patch from 1 ")) << pack.output;
   const PlayerRun third = RunPlayer(args);
@@ -89,6 +101,38 @@ TEST(DemoRunTest, DownloadsThenStartsTheStoredModuleThenPatchesToVersion2) {
   fs::remove_all(data);
   fs::remove_all(content);
   fs::remove(transcript);
+}
+
+// A patch that is not what its version file lists gives way to the compressed module; the
+// player shows that download's progress and names it in the summary.
+TEST(DemoRunTest, DamagedPatchGivesWayToTheCompressedModule) {
+  const fs::path data = fs::path(::testing::TempDir()) / ("demo_fallback_" + std::to_string(::getpid()));
+  const fs::path content = data.parent_path() / (data.filename().string() + ".content");
+  fs::remove_all(data);
+  fs::remove_all(content);
+  fs::copy(HOTSHELL_CONTENT_DIR, content, fs::copy_options::recursive);
+  // The runs end after 3 seconds: the update and the module's Start come well before.
+  const std::string args = "--demo --seconds 3 --content " + content.string() + " --data " + data.string();
+  const PlayerRun first = RunPlayer(args);
+  ASSERT_TRUE(Has(first, "module:     mira_trail version 1")) << first.output;
+  const CommandRun pack = PackVersion2(content);
+  ASSERT_EQ(pack.code, 0) << pack.output;
+  const fs::path served = content / "mira_trail" / "1.0" / "method" / "Android" / "2";
+  std::vector<uint8_t> patch = testing::ReadBytes(served / "mira_trail.from.1.patch");
+  ASSERT_FALSE(patch.empty());
+  patch[patch.size() / 2] ^= 0x20;
+  testing::WriteBytes(served / "mira_trail.from.1.patch", patch);
+
+  const PlayerRun second = RunPlayer(args);
+  EXPECT_EQ(second.code, 0) << second.output;
+  EXPECT_TRUE(Has(second, "module:     mira_trail version 2")) << second.output;
+  const uintmax_t compressed = fs::file_size(served / "mira_trail.bytes.zst");
+  EXPECT_TRUE(Has(second, "download:   compressed, " + std::to_string(compressed) + " bytes")) << second.output;
+  const std::string progress = "module download 100% (" + KiB(compressed) + " of " + KiB(compressed) + ")";
+  EXPECT_TRUE(Has(second, progress)) << progress << "\n" << second.output;
+  EXPECT_TRUE(Has(second, "errors:     0 error lines, 0 failure calls to the host")) << second.output;
+  fs::remove_all(data);
+  fs::remove_all(content);
 }
 
 TEST(DemoRunTest, UnsafeModuleNameWritesNothing) {

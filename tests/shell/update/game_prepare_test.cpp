@@ -25,6 +25,8 @@
 #include "platform/host/desktop_host.h"
 #include "platform/host/host_bridge.h"
 #include "platform/http/http_client.h"
+#include "platform/runtime/marshal.h"
+#include "platform/runtime/script_domain.h"
 #include "shell/client_app.h"
 #include "shell/client_message_dis_patcher.h"
 #include "shell/down_load_manager.h"
@@ -127,6 +129,7 @@ class GamePrepareTest : public ::testing::Test {
   }
   void TearDown() override {
     nginx_.reset();
+    faults_.reset();
     WriteFaults::SetHookForTesting(nullptr);
     StopShell();
     server_.reset();
@@ -194,6 +197,26 @@ class GamePrepareTest : public ::testing::Test {
     host_->SetAnswer("GetResourceUrl", nginx_->BaseUrl());
     return *nginx_;
   }
+  // A clean data directory and content tree, with a fault server on loopback serving the shell
+  // instead; its files go under kFaultDir.
+  tools::FaultServer& FreshShellAgainstFaults() {
+    TearDown();
+    SetUp();
+    faults_ = std::make_unique<tools::FaultServer>();
+    faults_->Start();
+    host_->SetAnswer("GetResourceUrl", faults_->BaseUrl());
+    return *faults_;
+  }
+  static constexpr char kFaultDir[] = "/upd/1.0/method/Android/";
+  // The fault server's version file: `claim`, listing `forms`.
+  void PutVersionFile(const ModuleClaim& claim, const std::vector<tools::PackedForm>& forms = {}) {
+    const std::string text = tools::VersionFileText(claim, forms);
+    faults_->Put(std::string(kFaultDir) + "methodversion.xml", Bytes(text.begin(), text.end()));
+  }
+  // How the version file lists a patch from `from` (or, with "", the compressed module).
+  static tools::PackedForm Listed(const std::string& from, const Bytes& bytes) {
+    return tools::PackedForm{from, UpdateModuleVerifier::Sha256Hex(bytes), static_cast<int64_t>(bytes.size()), {}};
+  }
   bool Started() const { return engine_->scenes().activeSceneName() == "Start"; }
   std::vector<std::string> HostCalls(std::string_view fun) const {
     std::vector<std::string> out;
@@ -219,6 +242,7 @@ class GamePrepareTest : public ::testing::Test {
   std::shared_ptr<engine::ManualClock> clock_ = std::make_shared<engine::ManualClock>();
   std::unique_ptr<tools::ContentServer> server_;
   std::unique_ptr<testing::NginxServer> nginx_;
+  std::unique_ptr<tools::FaultServer> faults_;
   std::shared_ptr<host::DesktopHost> host_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<http::HttpClient> client_;
@@ -509,12 +533,9 @@ TEST_F(GamePrepareTest, PatchAndCompressedFormsFallBackToThePlainModule) {
     Bytes patch = module_codec::MakePatch(modules_[1], target);
     Bytes compressed = module_codec::Compress(modules_[2]);
     std::vector<tools::PackedForm> forms;
-    const auto form = [](const std::string& from, const Bytes& bytes) {
-      return tools::PackedForm{from, UpdateModuleVerifier::Sha256Hex(bytes), static_cast<int64_t>(bytes.size()), {}};
-    };
     if (c.fault == Fault::kCompressedCorrupt) compressed[compressed.size() / 2] ^= 0x55;
-    if (c.listCompressed) forms.push_back(form("", compressed));
-    if (c.listPatch) forms.push_back(form("1", patch));
+    if (c.listCompressed) forms.push_back(Listed("", compressed));
+    if (c.listPatch) forms.push_back(Listed("1", patch));
     if (c.fault == Fault::kPatchFileNotListed) patch[patch.size() / 2] ^= 0x55;
     WriteBytes(content_ / module_layout::ServerPatchFile(kModule, kClient, "Android", "2", "1"), patch);
     WriteBytes(content_ / module_layout::ServerCompressedFile(kModule, kClient, "Android", "2"), compressed);
@@ -552,20 +573,14 @@ TEST_F(GamePrepareTest, PatchAndCompressedFormsFallBackToThePlainModule) {
 // module starts, and the next update asks only for the rest of the patch (a ranged request from
 // the length stored) and installs the module it makes.
 TEST_F(GamePrepareTest, InterruptedPatchDownloadResumesAtTheNextUpdate) {
-  tools::FaultServer faults;
-  faults.Start();
-  const std::string dir = "/upd/1.0/method/Android/";
-  const std::string patchPath = dir + "2/upd.from.1.patch";
+  tools::FaultServer& faults = FreshShellAgainstFaults();
+  const std::string patchPath = std::string(kFaultDir) + "2/upd.from.1.patch";
   Store("1", &modules_[1]);
   const Bytes patch = module_codec::MakePatch(modules_[1], modules_[2]);
   ASSERT_GT(patch.size(), 8u);
-  const std::string versionText = tools::VersionFileText(
-      Claim("2", modules_[2]),
-      {tools::PackedForm{"1", UpdateModuleVerifier::Sha256Hex(patch), static_cast<int64_t>(patch.size()), {}}});
-  faults.Put(dir + "methodversion.xml", Bytes(versionText.begin(), versionText.end()));
+  PutVersionFile(Claim("2", modules_[2]), {Listed("1", patch)});
   faults.Put(patchPath, patch);
   faults.SetFault(patchPath, {tools::FaultKind::kCutAfter, patch.size() / 2, 0, 1});
-  host_->SetAnswer("GetResourceUrl", faults.BaseUrl());
   // First update: the patch is cut and the plain module is missing (404): version 1 starts.
   ForceInitModule();
   ASSERT_TRUE(Started());
@@ -594,6 +609,44 @@ TEST_F(GamePrepareTest, InterruptedPatchDownloadResumesAtTheNextUpdate) {
   EXPECT_EQ(patchRequests[0].body_bytes, patch.size() - stored);
   EXPECT_FALSE(fs::exists(partial));
   EXPECT_TRUE(FailureReasons().empty());
+}
+
+// What a cut patch download left for resuming goes once another form has brought the module, and
+// stays while no form has (so the next update can resume it).
+TEST_F(GamePrepareTest, PartOfACutPatchGoesOnceAnotherFormBringsTheModule) {
+  enum class Next { kCompressed, kPlain, kPlainRejected };
+  struct Case {
+    const char* name;
+    Next next;
+    const char* loaded;
+    bool partKept;
+  } cases[] = {
+      {"compressed module brings it", Next::kCompressed, "2", false},
+      {"plain module brings it", Next::kPlain, "2", false},
+      {"plain module does not match: the stored version starts", Next::kPlainRejected, "1", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tools::FaultServer& faults = FreshShellAgainstFaults();
+    const std::string dir = kFaultDir;
+    Store("1", &modules_[1]);
+    const Bytes patch = module_codec::MakePatch(modules_[1], modules_[2]);
+    const Bytes compressed = module_codec::Compress(modules_[2]);
+    std::vector<tools::PackedForm> forms{Listed("1", patch)};
+    if (c.next == Next::kCompressed) forms.push_back(Listed("", compressed));
+    PutVersionFile(Claim("2", modules_[2]), forms);
+    faults.Put(dir + "2/upd.from.1.patch", patch);
+    faults.SetFault(dir + "2/upd.from.1.patch", {tools::FaultKind::kCutAfter, patch.size() / 2, 0, 1});
+    faults.Put(dir + "2/upd.bytes.zst", compressed);
+    faults.Put(dir + "2/upd.bytes", c.next == Next::kPlainRejected ? modules_[1] : modules_[2]);
+    ForceInitModule();
+    ASSERT_TRUE(Started()) << ::testing::PrintToString(host_->Calls());
+    EXPECT_EQ(LoadedVersion(), c.loaded);
+    const fs::path part = fs::path(PathUtils::TempPath()) / "upd.from.1.patch";
+    for (const char* suffix : {"", "DownloadedLen", "TottleLen"}) {
+      EXPECT_EQ(fs::exists(part.string() + suffix), c.partKept) << suffix;
+    }
+  }
 }
 
 TEST_F(GamePrepareTest, MessagesOtherThanForceInitAreIgnored) {
@@ -886,16 +939,11 @@ TEST_F(GamePrepareTest, SlowServersEndTheUpdate) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    tools::FaultServer faults;
-    faults.Start();
-    const std::string dir = "/upd/1.0/method/Android/";
-    const std::string versionText = tools::VersionFileText(Claim("2", modules_[2]));
-    faults.Put(dir + "methodversion.xml", Bytes(versionText.begin(), versionText.end()));
+    tools::FaultServer& faults = FreshShellAgainstFaults();
+    const std::string dir = kFaultDir;
+    PutVersionFile(Claim("2", modules_[2]));
     faults.Put(dir + "2/upd.bytes", modules_[2]);
     faults.SetFault(dir + c.trickling, {tools::FaultKind::kTrickle, 100, 0, 0});
-    host_->SetAnswer("GetResourceUrl", faults.BaseUrl());
     DownLoadManager::Limits version, module;
     version.deadline = 500ms;
     module.lowSpeedBytesPerSecond = 1000;
@@ -986,6 +1034,77 @@ TEST_F(GamePrepareTest, SigningBuildRefusesReplayFreezeAndDowngrade) {
   record.replace(record.find(digest2), digest2.size(), UpdateModuleVerifier::Sha256Hex(modules_[1]));
   WriteText(ArchiveDir() / "2" / "stored.json", record);
   fs::remove(ServerDir() / "methodversion.xml");
+  ForceInitModule();
+  EXPECT_FALSE(Started());
+  EXPECT_EQ(FailureReasons(), std::vector<std::string>{"exception_error "});
+}
+
+// The symbols' digest is part of the signed claim: symbols swapped on the server together with
+// their digest make the version file fail like any altered one, and symbols swapped on disk are
+// checked against the stored claim at the next start and left out, while the module still starts.
+TEST_F(GamePrepareTest, SigningBuildCoversTheModuleSymbols) {
+  testing::TempDir keys;
+  const std::string key = keys / "key.pem";
+  const std::string publicKey = tools::GenerateSigningKey(key);
+  constexpr int64_t kNow = 1'800'000'000;
+  const Bytes symbols[] = {{}, ReadBytes(std::string(HOTSHELL_UPD_V1) + ".mdb"),
+                           ReadBytes(std::string(HOTSHELL_UPD_V2) + ".mdb")};
+  ASSERT_FALSE(symbols[1].empty());
+  auto publishWithSymbols = [&](const std::string& version, int v, const Bytes& served,
+                                const std::optional<std::string>& digestAfterSigning) {
+    ModuleClaim c = Claim(version, modules_[v]);
+    c.symbolsSha256 = UpdateModuleVerifier::Sha256Hex(symbols[v]);
+    c.issued = kNow - 100 + v;
+    c.expires = kNow + 1000;
+    c.signature = tools::SignClaim(c, key);
+    if (digestAfterSigning) c.symbolsSha256 = digestAfterSigning;
+    Publish(c, modules_[v]);
+    // Release builds fetch symbols only when the version file asks for them.
+    std::string xml = ReadText(ServerDir() / "methodversion.xml");
+    xml.replace(xml.find("<version "), 9, "<version symbolsInRelease=\"true\" ");
+    WriteText(ServerDir() / "methodversion.xml", xml);
+    WriteBytes(ServerDir() / version / "upd.bytes.mdb", served);
+  };
+  // The frame of a method of the running module: "... in <file>:<line>" only with its symbols.
+  auto frameOfRunningModule = [] {
+    runtime::ScriptDomain& domain = *MethodManager::Singleton()->AppDomain();
+    runtime::ScriptMethod where = domain.FindType("upd.Marker").FindMethod("Where", 0);
+    return runtime::ToUtf8(reinterpret_cast<MonoString*>(domain.Invoke(where, nullptr, nullptr)));
+  };
+  verifier_.emplace(publicKey, [] { return kNow; });
+  Restart();
+
+  publishWithSymbols("1", 1, symbols[1], std::nullopt);
+  ForceInitModule();
+  ASSERT_EQ(LoadedVersion(), "1");
+  EXPECT_EQ(ReadBytes(ArchiveDir() / "1" / "upd.bytes.mdb"), symbols[1]);
+  EXPECT_NE(frameOfRunningModule().find("UpdModule.cs:"), std::string::npos) << frameOfRunningModule();
+
+  // Other symbols with their digest written into the signed version file: refused whole.
+  const Bytes forged = symbols[1];
+  publishWithSymbols("2", 2, forged, UpdateModuleVerifier::Sha256Hex(forged));
+  Restart();
+  ForceInitModule();
+  EXPECT_TRUE(Started());
+  EXPECT_EQ(LoadedVersion(), "1");
+  EXPECT_FALSE(fs::exists(ArchiveDir() / "2"));
+
+  // The stored symbols replaced on disk: the module starts without them.
+  fs::remove(ServerDir() / "methodversion.xml");
+  WriteBytes(ArchiveDir() / "1" / "upd.bytes.mdb", symbols[2]);
+  Restart();
+  ForceInitModule();
+  ASSERT_EQ(LoadedVersion(), "1");
+  EXPECT_TRUE(FailureReasons().empty()) << ::testing::PrintToString(FailureReasons());
+  EXPECT_EQ(frameOfRunningModule().find("UpdModule.cs:"), std::string::npos) << frameOfRunningModule();
+
+  // The record's digest edited to match them: the record's signature fails, nothing loads.
+  std::string record = ReadText(ArchiveDir() / "1" / "stored.json");
+  const std::string digest1 = UpdateModuleVerifier::Sha256Hex(symbols[1]);
+  ASSERT_NE(record.find(digest1), std::string::npos) << record;
+  record.replace(record.find(digest1), digest1.size(), UpdateModuleVerifier::Sha256Hex(symbols[2]));
+  WriteText(ArchiveDir() / "1" / "stored.json", record);
+  Restart();
   ForceInitModule();
   EXPECT_FALSE(Started());
   EXPECT_EQ(FailureReasons(), std::vector<std::string>{"exception_error "});

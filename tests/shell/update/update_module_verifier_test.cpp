@@ -57,6 +57,9 @@ TEST(UpdateModuleVerifierTest, UnsignedVersionFilesMustNameTheDigest) {
       {"sha256=\"" + digest.substr(1) + "g\"", false},
       {"sha256=\"" + digest + "\" size=\"-3\"", false},
       {"sha256=\"" + digest + "\" size=\"3b\"", false},
+      {"sha256=\"" + digest + "\" symbolsSha256=\"" + upper + "\"", true},
+      {"sha256=\"" + digest + "\" symbolsSha256=\"\"", false},
+      {"sha256=\"" + digest + "\" symbolsSha256=\"" + digest.substr(1) + "\"", false},
   };
   const UpdateModuleVerifier verifier("");
   for (const auto& c : cases) {
@@ -68,6 +71,7 @@ TEST(UpdateModuleVerifierTest, UnsignedVersionFilesMustNameTheDigest) {
     if (!c.accepted) continue;
     EXPECT_EQ(read.claim->sha256, digest);
     EXPECT_EQ(read.claim->version, "2");
+    if (c.attributes.find("symbolsSha256") != std::string::npos) EXPECT_EQ(read.claim->symbolsSha256, digest);
     EXPECT_EQ(UpdateModuleVerifier::CheckModule(module, *read.claim), std::nullopt);
     EXPECT_NE(UpdateModuleVerifier::CheckModule(ToBytes("abd"), *read.claim), std::nullopt);
   }
@@ -102,6 +106,11 @@ TEST(UpdateModuleVerifierTest, SignedMetadataDefendsAgainstReplayFreezeAndRollba
     return c;
   };
   const ModuleClaim good = sign(ClaimFor(v2, "2"), kNow - 100, kNow + 1000, dir / "key.pem");
+  const std::string symbols = UpdateModuleVerifier::Sha256Hex(ToBytes("symbols")),
+                    otherSymbols = UpdateModuleVerifier::Sha256Hex(ToBytes("other symbols"));
+  ModuleClaim withSymbols = ClaimFor(v2, "2");
+  withSymbols.symbolsSha256 = symbols;
+  withSymbols = sign(withSymbols, kNow - 100, kNow + 1000, dir / "key.pem");
   const ModuleClaim old = sign(ClaimFor(v1, "1"), kNow - 5000, kNow + 1000, dir / "key.pem");
 
   struct Case {
@@ -141,6 +150,22 @@ TEST(UpdateModuleVerifierTest, SignedMetadataDefendsAgainstReplayFreezeAndRollba
       {"issued before the stored one (rollback)", [&] { return old; }, "upd", "1.0", kNow - 100},
       {"signed by another key", [&] { return sign(ClaimFor(v2, "2"), kNow - 100, kNow + 1000, otherKey); }},
       {"unsigned", [&] { return ClaimFor(v2, "2"); }},
+      {"valid, with symbols", [&] { return withSymbols; }, "upd", "1.0", std::nullopt, true},
+      {"symbols' digest changed (swapped symbols)", [&] {
+         ModuleClaim c = withSymbols;
+         c.symbolsSha256 = otherSymbols;
+         return c;
+       }},
+      {"symbols' digest dropped", [&] {
+         ModuleClaim c = withSymbols;
+         c.symbolsSha256.reset();
+         return c;
+       }},
+      {"symbols' digest added", [&] {
+         ModuleClaim c = good;
+         c.symbolsSha256 = otherSymbols;
+         return c;
+       }},
   };
   const UpdateModuleVerifier verifier(publicKey, [] { return kNow; });
   ASSERT_TRUE(verifier.RequiresSignature());
@@ -159,6 +184,10 @@ TEST(UpdateModuleVerifierTest, SignedMetadataDefendsAgainstReplayFreezeAndRollba
   altered.sha256 = UpdateModuleVerifier::Sha256Hex(v1);
   EXPECT_NE(verifier.CheckStoredClaim(altered), std::nullopt);
   EXPECT_NE(verifier.CheckStoredClaim(ClaimFor(v2, "2")), std::nullopt);
+  EXPECT_EQ(verifier.CheckStoredClaim(withSymbols), std::nullopt);
+  ModuleClaim swapped = withSymbols;
+  swapped.symbolsSha256 = otherSymbols;
+  EXPECT_NE(verifier.CheckStoredClaim(swapped), std::nullopt);
   EXPECT_EQ(UpdateModuleVerifier("").CheckStoredClaim(ClaimFor(v2, "2")), std::nullopt);
 
   // A malformed build key rejects everything, signed or not.
@@ -167,6 +196,20 @@ TEST(UpdateModuleVerifierTest, SignedMetadataDefendsAgainstReplayFreezeAndRollba
     EXPECT_TRUE(broken.RequiresSignature());
     EXPECT_FALSE(broken.ReadClaim(VersionElementOf(good), "upd", "1.0", std::nullopt).claim) << bad;
   }
+}
+
+// Files signed before symbols were covered keep their signature: a claim without symbols signs the
+// same text as then, and one with symbols adds one last line.
+TEST(UpdateModuleVerifierTest, SignedTextOfAClaimWithoutSymbolsIsUnchanged) {
+  ModuleClaim c = ClaimFor(ToBytes("abc"), "2");
+  c.issued = 10;
+  c.expires = 20;
+  const std::string before =
+      "hotshell module metadata 1\nname=upd\nclient=1.0\nversion=2\n"
+      "sha256=ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\nsize=3\nissued=10\nexpires=20\n";
+  EXPECT_EQ(c.Canonical(), before);
+  c.symbolsSha256 = std::string(64, 'a');
+  EXPECT_EQ(c.Canonical(), before + "symbolsSha256=" + std::string(64, 'a') + "\n");
 }
 
 }  // namespace
