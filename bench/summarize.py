@@ -19,7 +19,7 @@ for r in report["benchmarks"]:
 
 KNOWN = {"name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
          "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit",
-         "aggregate_name", "aggregate_unit", "items_per_second", "bytes_per_second", "label", "error_occurred",
+         "aggregate_name", "aggregate_unit", "bytes_per_second", "label", "error_occurred",
          "error_message"}
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 

@@ -1,7 +1,8 @@
 // Game-server connection benchmarks. Run: build/release/bench/net/net_bench
 //   BM_FrameEncodeDecode   encode + frame + decode of a CSCommandMessage with two params
 //   BM_ClientOneWay        messages per second from SendMessage to the dev game server
-//   BM_ClientIdleToWire    SendMessage on an idle client until the frame is readable by the peer
+//   BM_ClientIdleToWire    SendMessage on an idle client until the peer's socket reports the frame
+//                          readable (read_p50_us: until the peer has read it whole)
 //   BM_ClientRoundTrip     SendMessage until the answer is queued for Update (polled, as the frame
 //                          loop polls; the wait for the next frame is not counted)
 //   BM_PlainPingPong       the same frame bytes written and the answer read on a plain socket
@@ -16,6 +17,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -169,21 +171,29 @@ void BM_ClientIdleToWire(benchmark::State& state) {
   std::vector<uint8_t> frame;
   ReadFrame(peer, frame);  // the heartbeat
   TcpMessage message = Command("move");
-  std::vector<double> samples;
+  std::vector<double> samples, withRead;
   for (auto _ : state) {
     // Let the send thread go idle (past its short look for a next frame) before each send; only
     // the send itself is timed. This thread spins meanwhile instead of sleeping, so that its own
     // wake-up (as in the ping-pong, which never sleeps) is not part of the figure.
     for (auto until = Clock::now() + std::chrono::milliseconds(1); Clock::now() < until;) {
     }
+    // Timed until the frame is on the wire: the peer's socket reports it readable. The peer then
+    // reads it whole (the figure with that read is reported beside, as read_p50_us).
     auto start = Clock::now();
     rig.client.SendMessage(message);
+    pollfd readable{peer, POLLIN, 0};
+    if (::poll(&readable, 1, 5000) != 1) return state.SkipWithError("nothing arrived");
+    auto arrived = Clock::now();
     if (!ReadFrame(peer, frame)) return state.SkipWithError("read failed");
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    withRead.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    double seconds = std::chrono::duration<double>(arrived - start).count();
     state.SetIterationTime(seconds);
     samples.push_back(seconds * 1e6);
   }
   ReportPercentiles(state, samples);
+  std::sort(withRead.begin(), withRead.end());
+  state.counters["read_p50_us"] = withRead[withRead.size() / 2];
   rig.client.Close();
   ::close(peer);
   ::close(listener);
@@ -317,14 +327,22 @@ void BM_PushesIntoScript(benchmark::State& state) {
   // The two objects each message is: a TcpMessage and its SCPushMessage body.
   const auto objects = static_cast<double>(mono_class_instance_size(domain.FindType("TcpMessage").Raw()) +
                                            mono_class_instance_size(domain.FindType("SCPushMessage").Raw()));
+  // What the benchmark's own look at the count allocates (its boxed result), taken off per frame.
+  auto allocatedNow = [] { return runtime::ScriptRuntime::Require().AllocatedBytesForCurrentThread(); };
+  pushes();
+  constexpr int kProbes = 1000;
+  const int64_t probeStart = allocatedNow();
+  for (int i = 0; i < kProbes; ++i) pushes();
+  const double probeBytes = static_cast<double>(allocatedNow() - probeStart) / kProbes;
   int64_t allocated = 0;
   for (auto _ : state) {
     int32_t port = server.port();
     auto start = Clock::now();
     if (!runtime::Marshal<bool>::FromObject(call("Connect", &port))) return state.SkipWithError("connect failed");
-    int64_t before = runtime::ScriptRuntime::Require().AllocatedBytesForCurrentThread();
-    if (!FramesUntil(frame, [&] { return pushes() == kFlood; })) return state.SkipWithError("pushes missing");
-    allocated += runtime::ScriptRuntime::Require().AllocatedBytesForCurrentThread() - before;
+    int64_t before = allocatedNow();
+    int64_t frames = 0;
+    if (!FramesUntil([&] { frame(); ++frames; }, [&] { return pushes() == kFlood; })) return state.SkipWithError("pushes missing");
+    allocated += allocatedNow() - before - static_cast<int64_t>(probeBytes * static_cast<double>(frames + 1));
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     call("Close");
   }

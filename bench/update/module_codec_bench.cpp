@@ -6,7 +6,8 @@
 // Before the benchmarks it prints one line per module: sizes (and their share of the module),
 // the time hotshell-pack spends making them, and the peak memory of each decode in units of the
 // module's size: the codec's own (its allocations, counted through libzstd's custom allocator,
-// plus the output buffer) and with the inputs (reference and downloaded file) added.
+// plus the output buffer; for a small module mostly the decoder's fixed context) and with the
+// inputs (reference and downloaded file) added.
 // The benchmarks time ApplyPatch and Decompress; run them five times with bench/update/compare.
 //
 //   build/release/bench/update/module_codec_bench [--benchmark_repetitions=5]
@@ -50,9 +51,12 @@ double Milliseconds(F&& f) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Decodes once, checks the result and returns the peak memory in units of the module's size:
-// {the codec's own, with the inputs}.
-std::pair<double, double> PeakUse(const Case& c, bool patch) {
+// Decodes once, checks the result and returns the peak memory: the codec's own in KiB, then the
+// codec's own and with the inputs in units of the module's size.
+struct Peak {
+  double ownKiB, own, withInputs;
+};
+Peak PeakUse(const Case& c, bool patch) {
   std::string error;
   codec::DecodeMemory memory;
   const auto out = patch ? codec::ApplyPatch(c.v1, c.patch, c.v2.size(), error, &memory)
@@ -65,19 +69,20 @@ std::pair<double, double> PeakUse(const Case& c, bool patch) {
   const double own = static_cast<double>(memory.codecPeakBytes + memory.outputBytes);
   const double inputs = static_cast<double>(patch ? c.v1.size() + c.patch.size() : c.compressed.size());
   const double module = static_cast<double>(c.v2.size());
-  return {own / module, (own + inputs) / module};
+  return {own / 1024, own / module, (own + inputs) / module};
 }
 
 Case Make(const char* name, const char* v1, const char* v2) {
   Case c{name, ReadFile(v1), ReadFile(v2), {}, {}};
   const double patchMs = Milliseconds([&] { c.patch = codec::MakePatch(c.v1, c.v2); });
   const double compressMs = Milliseconds([&] { c.compressed = codec::Compress(c.v2); });
-  const auto [patchOwn, patchAll] = PeakUse(c, true);
-  const auto [zstOwn, zstAll] = PeakUse(c, false);
-  std::printf("%-7s module %zu bytes | patch %zu bytes (%.2f %%, made in %.0f ms), peak %.2fx (%.2fx with inputs)"
-              " | compressed %zu bytes (%.1f %%, made in %.0f ms), peak %.2fx (%.2fx with input)\n",
-              name, c.v2.size(), c.patch.size(), Percent(c.patch.size(), c.v2.size()), patchMs, patchOwn, patchAll,
-              c.compressed.size(), Percent(c.compressed.size(), c.v2.size()), compressMs, zstOwn, zstAll);
+  const Peak patch = PeakUse(c, true);
+  const Peak zst = PeakUse(c, false);
+  std::printf("%-7s module %zu bytes | patch %zu bytes (%.2f %%, made in %.0f ms), peak %.0f KiB = %.2fx (%.2fx with"
+              " inputs) | compressed %zu bytes (%.1f %%, made in %.0f ms), peak %.0f KiB = %.2fx (%.2fx with input)\n",
+              name, c.v2.size(), c.patch.size(), Percent(c.patch.size(), c.v2.size()), patchMs, patch.ownKiB, patch.own,
+              patch.withInputs, c.compressed.size(), Percent(c.compressed.size(), c.v2.size()), compressMs, zst.ownKiB,
+              zst.own, zst.withInputs);
   return c;
 }
 
@@ -103,6 +108,8 @@ void Decompress(benchmark::State& state, const Case* c) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  std::printf("targets: patch at most 3 %% and compressed at most 50 %% of the module; applying and decompressing "
+              "4 MiB at most 10 ms each, peak at most 3x the module\n");
   static const Case cases[] = {Make("sample", HOTSHELL_SAMPLE_V1, HOTSHELL_SAMPLE_V2),
                                Make("4MiB", HOTSHELL_BIG_V1, HOTSHELL_BIG_V2)};
   std::fflush(stdout);

@@ -203,12 +203,18 @@ class ScriptDelivery {
     tcpMessage_ = RequireClass(domain, "TcpMessage");
     messageId_ = RequireField(tcpMessage_, "messageId");
     message_ = RequireField(tcpMessage_, "message");
+    messageIdOffset_ = mono_field_get_offset(messageId_);
+    messageOffset_ = mono_field_get_offset(message_);
     common_ = RequireClass(domain, "SCCommonMessage");
     push_ = RequireClass(domain, "SCPushMessage");
     handleOffset_ = mono_field_get_offset(RequireField(common_, "m_Handle"));
     if (mono_field_get_offset(RequireField(push_, "m_Handle")) != handleOffset_) {
       throw ScriptError(ScriptErrorKind::kMissingMember, "SCPushMessage.m_Handle is not where SCCommonMessage has it");
     }
+    // The classes' tables in this domain, so that each message skips the lookup.
+    tcpMessageTable_ = RequireTable(domain, tcpMessage_);
+    commonTable_ = RequireTable(domain, common_);
+    pushTable_ = RequireTable(domain, push_);
     invoke_ = reinterpret_cast<Invoke>(
         mono_method_get_unmanaged_thunk(mono_get_delegate_invoke(mono_object_get_class(callback_.Object()))));
   }
@@ -227,25 +233,24 @@ class ScriptDelivery {
   // The script TcpMessage of `message`; its body object, for the two received classes, is made
   // here too, other bodies through their class name.
   MonoObject* New(const TcpMessage& message) const {
-    MonoDomain* domain = callback_.Domain()->Raw();
     MonoObject* body = nullptr;
     if (message.message) {
       const Message& m = *message.message;
-      MonoClass* klass = typeid(m) == typeid(SCPushMessage)     ? push_
-                         : typeid(m) == typeid(SCCommonMessage) ? common_
-                                                                : nullptr;
-      if (klass == nullptr) {
+      MonoVTable* table = typeid(m) == typeid(SCPushMessage)     ? pushTable_
+                          : typeid(m) == typeid(SCCommonMessage) ? commonTable_
+                                                                 : nullptr;
+      if (table == nullptr) {
         body = NewShellHandle(*callback_.Domain(), message.message->GetDescriptor()->name(), Box(message.message));
       } else {
-        body = NewObject(domain, klass);
+        body = Checked(mono_object_new_specific(table));  // registers the finalizer
         // A plain value field: no write barrier needed.
         *reinterpret_cast<int64_t*>(reinterpret_cast<char*>(body) + handleOffset_) = Box(message.message);
       }
     }
-    MonoObject* obj = NewObject(domain, tcpMessage_);
-    int32_t id = static_cast<int32_t>(message.messageId);
-    mono_field_set_value(obj, messageId_, &id);
-    mono_field_set_value(obj, message_, body);
+    // TcpMessage has no finalizer: the runtime's fast path.
+    MonoObject* obj = Checked(mono_object_new_fast(tcpMessageTable_));
+    *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(obj) + messageIdOffset_) = static_cast<int32_t>(message.messageId);
+    mono_gc_wbarrier_set_field(obj, reinterpret_cast<char*>(obj) + messageOffset_, body);
     return obj;
   }
 
@@ -263,10 +268,14 @@ class ScriptDelivery {
     }
     throw ScriptError(ScriptErrorKind::kMissingMember, std::string(mono_class_get_name(klass)) + " has no field " + name);
   }
-  static MonoObject* NewObject(MonoDomain* domain, MonoClass* klass) {
-    MonoObject* obj = mono_object_new(domain, klass);
+  static MonoObject* Checked(MonoObject* obj) {
     if (obj == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "out of script memory");
     return obj;
+  }
+  static MonoVTable* RequireTable(runtime::ScriptDomain& domain, MonoClass* klass) {
+    MonoVTable* table = mono_class_vtable(domain.Raw(), klass);
+    if (table == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, std::string("no runtime table for ") + mono_class_get_name(klass));
+    return table;
   }
 
   runtime::ScriptDelegate callback_;  // keeps the domain, and so every handle above, alive
@@ -276,6 +285,11 @@ class ScriptDelivery {
   MonoClass* common_;
   MonoClass* push_;
   uint32_t handleOffset_;
+  uint32_t messageIdOffset_;
+  uint32_t messageOffset_;
+  MonoVTable* tcpMessageTable_;
+  MonoVTable* commonTable_;
+  MonoVTable* pushTable_;
   Invoke invoke_;
 };
 

@@ -1314,6 +1314,23 @@ TEST_F(RollbackTest, WithoutAGoodVersionTheFailureReportsStand) {
   }
 }
 
+// A good version whose stored module no longer matches its record cannot start: a failing new
+// version is then not marked bad (nothing could start instead) and its failure report stands.
+TEST_F(RollbackTest, GoodVersionThatNoLongerMatchesIsNoRollbackTarget) {
+  InstallGoodVersion1();
+  Bytes altered = ReadBytes(ArchiveDir() / "1" / "upd.bytes");
+  altered.back() ^= 1;
+  WriteBytes(ArchiveDir() / "1" / "upd.bytes", altered);
+  Restart();
+  Publish("2", RollModule("fail_start"));
+  ForceInitModule();
+  RunFrames(5);
+  EXPECT_EQ(LoadedVersion(), "2");
+  EXPECT_EQ(HostCalls("OnUnityError").size(), 1u);
+  EXPECT_TRUE(RollbackCalls().empty());
+  EXPECT_EQ(State("2"), "untried");
+}
+
 // The current version, the last good one and one more keep their directories; a bad version
 // that is not current keeps only its record.
 TEST_F(RollbackTest, StoredVersionsArePrunedToCurrentLastGoodAndOneMore) {
