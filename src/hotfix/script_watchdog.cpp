@@ -1,6 +1,10 @@
 #include "hotfix/script_watchdog.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +22,46 @@ std::atomic<int> g_stop_signal{0};
 
 using Clock = std::chrono::steady_clock;
 
+constexpr double kIdleTick = 0.25;
+constexpr double kStopTick = 0.05;
+
+// The wake pipe of the watchdog: RequestStop runs in a signal handler, where only write() may
+// wake another thread. Made once and kept for the process, so a handler never writes to a
+// descriptor that was closed meanwhile. Both ends non-blocking.
+int g_wake_read = -1;
+std::atomic<int> g_wake_write{-1};
+
+void WakePipe() {
+  static const bool made = [] {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    g_wake_read = fds[0];
+    g_wake_write.store(fds[1]);
+    return true;
+  }();
+  (void)made;
+}
+
+void Wake() noexcept {
+  const int fd = g_wake_write.load();
+  const char byte = 1;
+  if (fd >= 0) (void)!::write(fd, &byte, 1);  // a full pipe is awake already
+}
+
+// Returns after `seconds` or once woken; takes every wake-up written so far.
+void WaitForWake(double seconds) {
+  if (g_wake_read < 0) {
+    ::poll(nullptr, 0, static_cast<int>(seconds * 1000));
+    return;
+  }
+  pollfd p{g_wake_read, POLLIN, 0};
+  if (::poll(&p, 1, std::max(1, static_cast<int>(seconds * 1000))) > 0) {
+    char drain[64];
+    while (::read(g_wake_read, drain, sizeof drain) > 0) {
+    }
+  }
+}
+
 double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 // The main thread's script stack as lines below a record, or why there are none.
@@ -34,34 +78,36 @@ std::string Seconds(double s) {
 
 }  // namespace
 
-ScriptWatchdog::ScriptWatchdog(double boundSeconds) : bound_(boundSeconds), thread_([this] { Watch(); }) {}
+ScriptWatchdog::ScriptWatchdog(double boundSeconds) : bound_(boundSeconds) {
+  WakePipe();
+  thread_ = std::thread([this] { Watch(); });
+}
 
 ScriptWatchdog::~ScriptWatchdog() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
+  stopping_.store(true);
+  Wake();
   thread_.join();
 }
 
 void ScriptWatchdog::RequestStop(int signal) noexcept {
   int none = 0;
   g_stop_signal.compare_exchange_strong(none, signal);
+  Wake();
 }
 
 int ScriptWatchdog::StopSignal() noexcept { return g_stop_signal.load(); }
 
 void ScriptWatchdog::Watch() {
-  // A tenth of the bound, at most 50 ms: the stop path needs that resolution.
-  const auto tick = std::chrono::duration<double>(std::min(0.05, bound_ / 10));
   uint64_t watched_call = 0;  // the outermost call being timed
   Clock::time_point call_seen;
   bool call_reported = false;
   Clock::time_point stop_seen;
   bool stop_noted = false;
-  std::unique_lock lock(mutex_);
-  while (!wake_.wait_for(lock, tick, [this] { return stopping_; })) {
+  for (;;) {
+    // A tenth of the bound (at most kIdleTick, so an idle player is woken rarely); after a stop
+    // request 50 ms, the resolution of the exit path. A stop request wakes it at once.
+    WaitForWake(stop_noted ? kStopTick : std::min(kIdleTick, bound_ / 10));
+    if (stopping_.load()) return;
     const bool in_script = runtime::ScriptCallScope::InScriptCode();
     const uint64_t call = runtime::ScriptCallScope::OutermostCalls();
     if (!in_script || call != watched_call) {

@@ -18,12 +18,11 @@
 //
 // One per run; the player owns it from Setup to the end of Cleanup. Thread: its own thread; the
 // constructor and destructor on the main thread. Costs the main thread nothing but the two
-// stores per outermost script call that ScriptCallScope makes anyway.
+// stores per outermost script call that ScriptCallScope makes anyway; an idle player wakes the
+// thread four times a second.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 namespace hotshell {
@@ -47,9 +46,7 @@ class ScriptWatchdog {
   void Watch();
 
   const double bound_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_{false};
   std::thread thread_;
 };
 

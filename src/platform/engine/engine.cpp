@@ -205,11 +205,17 @@ int64_t Engine::Run(int64_t frames, double seconds) {
 void Engine::RunHooks(FrameStage stage) {
   const size_t count = hooks_.size();
   for (size_t i = 0; i < count && i < hooks_.size(); ++i) {
-    if (hooks_[i].stage != stage || !hooks_[i].hook) continue;
-    auto hook = hooks_[i].hook;  // the hook may remove itself
+    if (hooks_[i].stage != stage || hooks_[i].removed) continue;
+    // Moved out while it runs (the hook may remove itself, or add hooks, which may move the
+    // list), and back unless it was removed meanwhile.
+    auto hook = std::move(hooks_[i].hook);
     Guarded("frame hook", hook);
+    if (!hooks_[i].removed) hooks_[i].hook = std::move(hook);
   }
-  std::erase_if(hooks_, [](const FrameHook& h) { return !h.hook; });
+  if (hooks_removed_) {
+    hooks_removed_ = false;
+    std::erase_if(hooks_, [](const FrameHook& h) { return h.removed; });
+  }
 }
 
 void Engine::DeliverEvents() {
@@ -472,14 +478,19 @@ void Engine::PostApplicationFocus(bool focused) {
 
 FrameHookId Engine::AddFrameHook(FrameStage stage, std::function<void()> hook) {
   FrameHookId id = next_hook_id_++;
-  hooks_.push_back({id, stage, std::move(hook)});
+  const bool empty = !hook;  // never runs
+  hooks_.push_back({id, stage, std::move(hook), empty});
+  hooks_removed_ = hooks_removed_ || empty;
   return id;
 }
 
 void Engine::RemoveFrameHook(FrameHookId id) {
   // Cleared now, erased after the running stage (hooks may remove themselves).
   for (auto& h : hooks_) {
-    if (h.id == id) h.hook = nullptr;
+    if (h.id != id) continue;
+    h.hook = nullptr;
+    h.removed = true;
+    hooks_removed_ = true;
   }
 }
 

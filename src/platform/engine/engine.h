@@ -160,6 +160,7 @@ class Engine {
     FrameHookId id;
     FrameStage stage;
     std::function<void()> hook;
+    bool removed = false;
   };
 
   template <typename Fn>
@@ -207,6 +208,7 @@ class Engine {
   std::mutex events_mutex_;
   std::vector<PendingEvent> events_;
   std::vector<FrameHook> hooks_;
+  bool hooks_removed_ = false;  // some hooks_ entries wait to be erased
   FrameHookId next_hook_id_ = 1;
   FrameWait frame_wait_;
   std::atomic<bool> quit_requested_ = false;

@@ -14,15 +14,19 @@ void MainThreadDispatcher::Enqueue(std::function<void()> action) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(action));
+    queued_any_.store(true, std::memory_order_release);
   }
   queued_.notify_all();
 }
 
 size_t MainThreadDispatcher::Drain() {
+  // Most frames find nothing queued: no lock, and no queue made and freed.
+  if (!queued_any_.load(std::memory_order_acquire)) return 0;
   std::deque<std::function<void()>> batch;
   {
     std::lock_guard lock(mutex_);
     batch.swap(queue_);
+    queued_any_.store(false, std::memory_order_relaxed);
   }
   for (auto& action : batch) {
     try {

@@ -7,6 +7,7 @@
 // Owned by the Engine; MainThreadDispatcher::Current() is the current engine's dispatcher.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -46,6 +47,7 @@ class MainThreadDispatcher {
   mutable std::mutex mutex_;
   mutable std::condition_variable queued_;
   std::deque<std::function<void()>> queue_;
+  std::atomic<bool> queued_any_{false};  // queue_ is not empty; written under mutex_
   bool started_ = false;
 };
 

@@ -443,6 +443,11 @@ bool HttpClient::PumpOnce() {
 
 void HttpClient::Poll() {
   CheckThread();
+  // Nothing in flight (most frames): no callback can be due, and libcurl has nothing to do.
+  if (transfers_.empty()) {
+    DropDeadConnections();
+    return;
+  }
   const auto start = SteadyClock::now();
   while (PumpOnce()) {
     if (transfers_.empty() || SteadyClock::now() - start >= poll_budget_) break;

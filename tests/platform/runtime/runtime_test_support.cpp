@@ -1,5 +1,7 @@
 #include "runtime_test_support.h"
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -14,6 +16,9 @@ namespace hotshell::runtime::testing {
 namespace {
 
 int g_destroyed_guards = 0;
+std::atomic<bool> g_released{false};
+std::atomic<int64_t> g_released_calls{0};
+std::chrono::steady_clock::time_point g_release_deadline;
 
 struct Guard {
   ~Guard() { ++g_destroyed_guards; }
@@ -40,6 +45,11 @@ MonoString* Stack() { return NewString(ScriptDomain::CurrentStackTrace()); }
 
 void DropDomain() { DroppableDomain().reset(); }
 
+MonoBoolean Released() {
+  g_released_calls.fetch_add(1);
+  return g_released.load() || std::chrono::steady_clock::now() > g_release_deadline;
+}
+
 }  // namespace
 
 void EnsureRuntime() {
@@ -52,6 +62,7 @@ void EnsureRuntime() {
       Bind<&CallBack>("Fixture.Native::CallBack"),
       Bind<&Stack>("Fixture.Native::Stack"),
       Bind<&DropDomain>("Fixture.Native::DropDomain"),
+      Bind<&Released>("Fixture.Native::Released"),
   });
   started = true;
 }
@@ -73,6 +84,14 @@ long ResidentBytes() {
 }
 
 int DestroyedGuards() { return g_destroyed_guards; }
+
+void ArmRelease(std::chrono::seconds bound) {
+  g_released.store(false);
+  g_released_calls.store(0);
+  g_release_deadline = std::chrono::steady_clock::now() + bound;
+}
+void Release() { g_released.store(true); }
+int64_t ReleasedCalls() { return g_released_calls.load(); }
 
 std::shared_ptr<ScriptDomain>& DroppableDomain() {
   static std::shared_ptr<ScriptDomain> domain;

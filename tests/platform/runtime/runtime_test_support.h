@@ -2,6 +2,8 @@
 // chosen by the executable) and fresh domains with the fixture assembly loaded.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,5 +25,10 @@ long ResidentBytes();
 std::shared_ptr<ScriptDomain>& DroppableDomain();
 // Number of times a C++ object inside a failing internal call was destroyed.
 int DestroyedGuards();
+// Native.Released: false until Release() or until `bound` has passed since ArmRelease (so a
+// spinning fixture call always ends); ReleasedCalls counts its calls since ArmRelease.
+void ArmRelease(std::chrono::seconds bound);
+void Release();
+int64_t ReleasedCalls();
 
 }  // namespace hotshell::runtime::testing

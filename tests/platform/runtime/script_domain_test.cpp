@@ -6,16 +6,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <mono/metadata/mono-gc.h>
 
 #include "platform/runtime/internal_call.h"
+#include "platform/runtime/main_thread_stack.h"
 #include "platform/runtime/method_thunk.h"
 #include "platform/runtime/script_delegate.h"
 #include "platform/runtime/script_domain.h"
@@ -403,23 +406,33 @@ std::string FixtureLine(std::string_view text) {
   return "?";
 }
 
-// Symbols given with the image put file:line on every script frame. The runtime reads them into
-// a copy of its own: the caller's buffer, scribbled over and freed right after the load, changes
-// nothing.
-TEST(ScriptDomainSymbols, FramesShowFileAndLineOfSymbolsLoadedFromMemory) {
+// A domain with the fixture of version 1 loaded with its symbols. The runtime reads them into a
+// copy of its own: the caller's buffer is scribbled over and freed right after the load.
+std::shared_ptr<ScriptDomain> FixtureWithSymbols() {
   testing::EnsureRuntime();
   const std::string dll = std::string(HOTSHELL_TEST_FIXTURE_DIR) + "/v1/RuntimeFixture.dll";
   const std::vector<uint8_t> image = ReadAll(dll);
   auto symbols = std::make_unique<std::vector<uint8_t>>(ReadAll(dll + ".mdb"));
-  ASSERT_FALSE(symbols->empty());
+  EXPECT_FALSE(symbols->empty());
   auto domain = ScriptDomain::Create("with symbols");
   domain->LoadAssembly(image, "RuntimeFixture.dll", AssemblyRole::kScript, *symbols);
   std::fill(symbols->begin(), symbols->end(), uint8_t{0xA5});
-  symbols.reset();
+  return domain;
+}
+
+const std::string& InFixtureSource() {
+  static const std::string in = std::string(" in ") + HOTSHELL_TEST_FIXTURE_SOURCE + ":";
+  return in;
+}
+
+// Symbols given with the image put file:line on every script frame, also after the caller's
+// copy of them is gone.
+TEST(ScriptDomainSymbols, FramesShowFileAndLineOfSymbolsLoadedFromMemory) {
+  auto domain = FixtureWithSymbols();
 
   ScriptMethod through = domain->FindType("Fixture.Calls").FindMethod("StackThroughNative", 0);
   const std::string stack = ToUtf8(reinterpret_cast<MonoString*>(domain->Invoke(through, nullptr, nullptr)));
-  const std::string in = std::string(" in ") + HOTSHELL_TEST_FIXTURE_SOURCE + ":";
+  const std::string& in = InFixtureSource();
   EXPECT_NE(stack.find("  at Fixture.Calls:Inner ()" + in + FixtureLine("static string Inner()") +
                        "\n  at Fixture.Calls:StackThroughNative ()" + in + FixtureLine("StackThroughNative()")),
             std::string::npos)
@@ -431,6 +444,38 @@ TEST(ScriptDomainSymbols, FramesShowFileAndLineOfSymbolsLoadedFromMemory) {
   const std::string bare_stack = ToUtf8(reinterpret_cast<MonoString*>(plain->Invoke(bare, nullptr, nullptr)));
   EXPECT_NE(bare_stack.find("  at Fixture.Calls:Inner ()\n"), std::string::npos) << bare_stack;
   EXPECT_EQ(bare_stack.find(" in "), std::string::npos) << bare_stack;
+}
+
+// Another thread reads the stack of the script call running on the main thread, and nothing
+// when none runs. Under the interpreter the walk sees no interpreted frames: the text is empty or
+// names the call.
+TEST(MainThreadStackTest, AnotherThreadReadsTheRunningScriptCall) {
+  auto domain = FixtureWithSymbols();
+  EXPECT_EQ(MainThreadStack::Capture(std::chrono::milliseconds(100)), "");  // no script call runs
+
+  testing::ArmRelease(std::chrono::seconds(20));
+  std::string captured;
+  std::thread watcher([&] {
+    // Until the call spins (its loop has asked once), bounded in time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (testing::ReleasedCalls() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    captured = MainThreadStack::Capture(std::chrono::seconds(5));
+    testing::Release();
+  });
+  ScriptMethod spin = domain->FindType("Fixture.Calls").FindMethod("SpinUntilReleased", 0);
+  domain->Invoke(spin, nullptr, nullptr);
+  watcher.join();
+
+  EXPECT_EQ(captured.find("(wrapper"), std::string::npos) << captured;
+  if (testing::TestRuntimeOptions().mode == ExecutionMode::kJit) {
+    // The call's own frame, with its place, is the first script frame.
+    const std::string own = "  at Fixture.Calls:SpinUntilReleased ()" + InFixtureSource() + FixtureLine("// spins");
+    EXPECT_NE(captured.find(own), std::string::npos) << captured;
+    EXPECT_EQ(captured.find(own), captured.find("  at Fixture.Calls:")) << captured;
+  } else {
+    EXPECT_TRUE(captured.empty() || captured.find("Fixture.Calls:SpinUntilReleased ()") != std::string::npos) << captured;
+  }
+  EXPECT_EQ(MainThreadStack::Capture(std::chrono::milliseconds(100)), "");  // the call has returned
 }
 
 struct ShapeSide : ShellSideObject {

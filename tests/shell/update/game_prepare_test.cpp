@@ -569,46 +569,50 @@ TEST_F(GamePrepareTest, PatchAndCompressedFormsFallBackToThePlainModule) {
   }
 }
 
-// A patch download that the server cuts is kept: when every form of that update fails the stored
-// module starts, and the next update asks only for the rest of the patch (a ranged request from
-// the length stored) and installs the module it makes.
-TEST_F(GamePrepareTest, InterruptedPatchDownloadResumesAtTheNextUpdate) {
-  tools::FaultServer& faults = FreshShellAgainstFaults();
-  const std::string patchPath = std::string(kFaultDir) + "2/upd.from.1.patch";
-  Store("1", &modules_[1]);
-  const Bytes patch = module_codec::MakePatch(modules_[1], modules_[2]);
-  ASSERT_GT(patch.size(), 8u);
-  PutVersionFile(Claim("2", modules_[2]), {Listed("1", patch)});
-  faults.Put(patchPath, patch);
-  faults.SetFault(patchPath, {tools::FaultKind::kCutAfter, patch.size() / 2, 0, 1});
-  // First update: the patch is cut and the plain module is missing (404): version 1 starts.
-  ForceInitModule();
-  ASSERT_TRUE(Started());
-  EXPECT_EQ(LoadedVersion(), "1");
-  const fs::path partial = fs::path(PathUtils::TempPath()) / "upd.from.1.patch";
-  const std::string storedText = ReadText(partial.string() + "DownloadedLen");
-  ASSERT_FALSE(storedText.empty());
-  const uint64_t stored = std::stoull(storedText);
-  ASSERT_GT(stored, 0u);
-  ASSERT_LT(stored, patch.size());
+// A patch or compressed download that the server cuts is kept: when every form of that update
+// fails the stored module starts, and the next update asks only for the rest of that file (a
+// ranged request from the length stored) and installs the module it makes.
+TEST_F(GamePrepareTest, InterruptedPatchOrCompressedDownloadResumesAtTheNextUpdate) {
+  for (const bool isPatch : {true, false}) {
+    SCOPED_TRACE(isPatch ? "patch" : "compressed module");
+    tools::FaultServer& faults = FreshShellAgainstFaults();
+    const std::string name = isPatch ? "upd.from.1.patch" : "upd.bytes.zst";
+    const std::string path = std::string(kFaultDir) + "2/" + name;
+    Store("1", &modules_[1]);
+    const Bytes file = isPatch ? module_codec::MakePatch(modules_[1], modules_[2]) : module_codec::Compress(modules_[2]);
+    ASSERT_GT(file.size(), 8u);
+    PutVersionFile(Claim("2", modules_[2]), {Listed(isPatch ? "1" : "", file)});
+    faults.Put(path, file);
+    faults.SetFault(path, {tools::FaultKind::kCutAfter, file.size() / 2, 0, 1});
+    // First update: the file is cut and the plain module is missing (404): version 1 starts.
+    ForceInitModule();
+    ASSERT_TRUE(Started());
+    EXPECT_EQ(LoadedVersion(), "1");
+    const fs::path partial = fs::path(PathUtils::TempPath()) / name;
+    const std::string storedText = ReadText(partial.string() + "DownloadedLen");
+    ASSERT_FALSE(storedText.empty());
+    const uint64_t stored = std::stoull(storedText);
+    ASSERT_GT(stored, 0u);
+    ASSERT_LT(stored, file.size());
 
-  faults.ClearRequests();
-  Restart();
-  host_->SetAnswer("GetResourceUrl", faults.BaseUrl());
-  ForceInitModule();
-  ASSERT_TRUE(Started()) << ::testing::PrintToString(host_->Calls());
-  EXPECT_EQ(LoadedVersion(), "2");
-  EXPECT_EQ(ReadBytes(ArchiveDir() / "2" / "upd.bytes"), modules_[2]);
-  std::vector<tools::FaultServer::Record> patchRequests;
-  for (const auto& r : faults.Requests()) {
-    if (r.path == patchPath) patchRequests.push_back(r);
+    faults.ClearRequests();
+    Restart();
+    host_->SetAnswer("GetResourceUrl", faults.BaseUrl());
+    ForceInitModule();
+    ASSERT_TRUE(Started()) << ::testing::PrintToString(host_->Calls());
+    EXPECT_EQ(LoadedVersion(), "2");
+    EXPECT_EQ(ReadBytes(ArchiveDir() / "2" / "upd.bytes"), modules_[2]);
+    std::vector<tools::FaultServer::Record> requests;
+    for (const auto& r : faults.Requests()) {
+      if (r.path == path) requests.push_back(r);
+    }
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].range, "bytes=" + std::to_string(stored) + "-");
+    EXPECT_EQ(requests[0].status, 206);
+    EXPECT_EQ(requests[0].body_bytes, file.size() - stored);
+    EXPECT_FALSE(fs::exists(partial));
+    EXPECT_TRUE(FailureReasons().empty());
   }
-  ASSERT_EQ(patchRequests.size(), 1u);
-  EXPECT_EQ(patchRequests[0].range, "bytes=" + std::to_string(stored) + "-");
-  EXPECT_EQ(patchRequests[0].status, 206);
-  EXPECT_EQ(patchRequests[0].body_bytes, patch.size() - stored);
-  EXPECT_FALSE(fs::exists(partial));
-  EXPECT_TRUE(FailureReasons().empty());
 }
 
 // What a cut patch download left for resuming goes once another form has brought the module, and
@@ -1312,6 +1316,23 @@ TEST_F(RollbackTest, WithoutAGoodVersionTheFailureReportsStand) {
     EXPECT_TRUE(RollbackCalls().empty());
     EXPECT_EQ(RequestsFor("1/upd.bytes"), 1);
   }
+}
+
+// A good version whose stored module no longer matches its record cannot start: a failing new
+// version is then not marked bad (nothing could start instead) and its failure report stands.
+TEST_F(RollbackTest, GoodVersionThatNoLongerMatchesIsNoRollbackTarget) {
+  InstallGoodVersion1();
+  Bytes altered = ReadBytes(ArchiveDir() / "1" / "upd.bytes");
+  altered.back() ^= 1;
+  WriteBytes(ArchiveDir() / "1" / "upd.bytes", altered);
+  Restart();
+  Publish("2", RollModule("fail_start"));
+  ForceInitModule();
+  RunFrames(5);
+  EXPECT_EQ(LoadedVersion(), "2");
+  EXPECT_EQ(HostCalls("OnUnityError").size(), 1u);
+  EXPECT_TRUE(RollbackCalls().empty());
+  EXPECT_EQ(State("2"), "untried");
 }
 
 // The current version, the last good one and one more keep their directories; a bad version

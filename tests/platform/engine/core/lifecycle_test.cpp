@@ -11,6 +11,41 @@ namespace {
 
 using LifecycleTest = EngineTest;
 
+TEST_F(LifecycleTest, HooksMayRemoveAndAddHooksWhileTheirStageRuns) {
+  // "once" removes itself, "killer" removes "victim" (later in the same stage) in frame 1, and
+  // "adder" adds hooks in frame 1, enough to move the list: they run from the next frame on,
+  // and every captured value stays intact. An empty hook never runs.
+  FrameHookId victim = 0;
+  FrameHookId once = 0;
+  std::vector<FrameHookId> added;
+  once = engine_.AddFrameHook(FrameStage::Update, [&] {
+    log_.push_back("once");
+    engine_.RemoveFrameHook(once);
+  });
+  engine_.AddFrameHook(FrameStage::Update, std::function<void()>());
+  engine_.AddFrameHook(FrameStage::Update, [&, text = std::string(64, 'k')] {
+    log_.push_back("killer" + std::to_string(text.size()));
+    engine_.RemoveFrameHook(victim);
+  });
+  engine_.AddFrameHook(FrameStage::Update, [&] {
+    if (!added.empty()) return;
+    for (int i = 0; i < 20; ++i) {
+      added.push_back(engine_.AddFrameHook(FrameStage::Update, [&, i] { log_.push_back("added" + std::to_string(i)); }));
+    }
+  });
+  victim = engine_.AddFrameHook(FrameStage::Update, [&] { log_.push_back("victim"); });
+  Frame();
+  EXPECT_EQ(log_, (Log{"once", "killer64"}));
+  log_.clear();
+  for (size_t i = 1; i < added.size(); ++i) engine_.RemoveFrameHook(added[i]);
+  Frame();
+  EXPECT_EQ(log_, (Log{"killer64", "added0"}));
+  log_.clear();
+  engine_.RemoveFrameHook(added[0]);
+  Frame();
+  EXPECT_EQ(log_, (Log{"killer64"}));
+}
+
 TEST_F(LifecycleTest, FrameRunsStagesInFixedOrder) {
   SceneObject* object = engine_.CreateObject("a");
   auto* recorder = object->AddComponent<Recorder>(&log_, "a");
