@@ -94,7 +94,7 @@ const std::vector<PlayerOptionRow>& PlayerOptionTable() {
        }},
       {"input", "EVENTS",
        "scripted pointer input, e.g. \"down 640,360 @30; up @100\": VERB [X,Y] [left|right|middle|#FINGER] @FRAME,\n"
-       "                          verbs down move up wheel touch-down touch-move touch-up pause resume focus blur,\n"
+       "                          verbs down move up wheel touch-down touch-move touch-up pause resume focus blur resize,\n"
        "                          canvas pixels from the bottom-left corner, frames from 1",
        false,
        [](PlayerOptions& o, const std::string& v) {

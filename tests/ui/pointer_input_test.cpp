@@ -153,7 +153,7 @@ TEST(PointerInputTest, NestedScrollViewHandsCrossDragsToItsParent) {
 TEST(InputScriptTest, ParsesEveryVerbAndRefusesBadEvents) {
   const std::vector<InputScript::Step> steps = InputScript::ParseSteps(
       "up @9; down 640,360 @3;move 1.5,2 @4 ; up right @5; wheel 0,-3 @6; touch-down 10,20 #2 @7;"
-      "touch-move 11,21 #2 @8; touch-up #2 @8; pause @10; resume @11; focus @12; blur @12;");
+      "touch-move 11,21 #2 @8; touch-up #2 @8; pause @10; resume @11; focus @12; blur @12; resize 800,600 @13;");
   std::vector<std::string> seen;
   for (const auto& s : steps) {
     const InputEvent& e = s.event;
@@ -167,12 +167,13 @@ TEST(InputScriptTest, ParsesEveryVerbAndRefusesBadEvents) {
   EXPECT_EQ(seen, (std::vector<std::string>{"3 down 640.,360.", "4 move 1.50,2.00", "5 up b1", "6 wheel d-3",
                                             "7 touch-down 10.0,20.0 #2", "8 touch-move 11.0,21.0 #2",
                                             "8 touch-up 11.0,21.0 #2", "9 up", "10 pause", "11 resume",
-                                            "12 focus", "12 blur"}))
+                                            "12 focus", "12 blur", "13 resize 800.,600."}))
       << "sorted by frame, keeping the given order within a frame; a touch lifts where it was";
 
   for (const char* bad : {"down @3", "down 1,2", "down 1,2 @0", "down 1,2 @x", "jump 1,2 @3", "down 1;2 @3",
                           "down 1,2 sideways @3", "touch-down 1,2 #x @3", "move 1,2 3 @4", "touch-up @3",
-                          "down nan,2 @3", "pause 1,2 @3"}) {
+                          "down nan,2 @3", "pause 1,2 @3", "resize @3", "resize 0,600 @3", "resize 10.5,20 @3",
+                          "resize 800,-1 @3", "resize 20000,600 @3"}) {
     EXPECT_THROW(InputScript::ParseSteps(bad), std::invalid_argument) << bad;
   }
   EXPECT_TRUE(InputScript::ParseSteps(" ; ;").empty());

@@ -43,6 +43,11 @@ void DeliverInputEvent(Engine& engine, const InputEvent& e) {
     case K::FocusLost:
       engine.PostApplicationFocus(false);
       break;
+    case K::Resize: {
+      const int w = static_cast<int>(e.position.x), h = static_cast<int>(e.position.y);
+      engine.dispatcher().Enqueue([&engine, w, h] { engine.screen().SetSize(w, h); });
+      break;
+    }
   }
 }
 
@@ -60,6 +65,7 @@ std::string InputEventKindName(InputEvent::Kind kind) {
     case K::Resume: return "resume";
     case K::FocusGained: return "focus";
     case K::FocusLost: return "blur";
+    case K::Resize: return "resize";
   }
   return "?";
 }

@@ -6,7 +6,8 @@
 // events into InputEvents, the player's scripted input (--input) and tests make their own, and
 // all of them pass them here. Pointer events become Input injections (they take effect at the
 // next frame's input stage, in order, where the UI event system turns them into UI events);
-// application events become the engine's application pause / focus events.
+// application events become the engine's application pause / focus events; a resize sets the
+// screen's size on the main thread (through the dispatcher), which a window then takes.
 // Thread: any thread (Input and Engine take their own locks).
 #pragma once
 
@@ -31,6 +32,7 @@ struct InputEvent {
     Resume,      // and comes back
     FocusGained,
     FocusLost,
+    Resize,      // the screen (in a window: the window) takes the size `position` (width, height)
   };
   Kind kind = Kind::MouseMove;
   Vector2 position;

@@ -63,6 +63,7 @@ constexpr Verb kVerbs[] = {
     {"resume", InputEvent::Kind::Resume, Verb::Pos::None, false, false},
     {"focus", InputEvent::Kind::FocusGained, Verb::Pos::None, false, false},
     {"blur", InputEvent::Kind::FocusLost, Verb::Pos::None, false, false},
+    {"resize", InputEvent::Kind::Resize, Verb::Pos::Required, false, false},
 };
 
 InputScript::Step ParseStep(std::string_view text) {
@@ -75,7 +76,7 @@ InputScript::Step ParseStep(std::string_view text) {
   for (const Verb& v : kVerbs) {
     if (v.name == words.front()) verb = &v;
   }
-  if (!verb) fail("unknown verb (down, move, up, wheel, touch-down, touch-move, touch-up, pause, resume, focus, blur)");
+  if (!verb) fail("unknown verb (down, move, up, wheel, touch-down, touch-move, touch-up, pause, resume, focus, blur, resize)");
   if (words.size() < 2 || words.back().size() < 2 || words.back().front() != '@') fail("needs @FRAME at the end");
   InputScript::Step step;
   if (!Integer(words.back().substr(1), step.frame) || step.frame < 1) fail("the frame is a whole number from 1");
@@ -86,6 +87,10 @@ InputScript::Step ParseStep(std::string_view text) {
   if (verb->pos != Verb::Pos::None && i < last && words[i].find(',') != std::string_view::npos) {
     Vector2 v;
     if (!Pair(words[i], v)) fail("bad position \"" + std::string(words[i]) + "\" (X,Y)");
+    if (verb->kind == InputEvent::Kind::Resize &&
+        !(v.x >= 1 && v.y >= 1 && v.x <= 16384 && v.y <= 16384 && v.x == static_cast<int>(v.x) && v.y == static_cast<int>(v.y))) {
+      fail("bad size \"" + std::string(words[i]) + "\" (whole pixels, 1 to 16384)");
+    }
     if (verb->kind == InputEvent::Kind::Wheel) {
       step.event.delta = v;
     } else {

@@ -13,6 +13,7 @@
 //   touch-up [X,Y] [#N] @F             and lifts (where it is, or at X,Y)
 //   pause @F, resume @F                the application goes to the background and back
 //   focus @F, blur @F                  the application gains or loses the focus
+//   resize W,H @F                      the screen (in a window: the window) becomes W x H
 // Example: "down 780,620 @30; up @40" clicks at (780, 620). Parse throws std::invalid_argument
 // naming the bad event. Events of one frame are delivered in the order given.
 //

@@ -147,6 +147,7 @@ void Window::PumpEvents() {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             engine_.screen().SetSize(e.window.data1, e.window.data2);
+            asked_width_ = asked_height_ = 0;  // the window system answered
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
           case SDL_WINDOWEVENT_FOCUS_LOST: {
@@ -212,6 +213,16 @@ void Window::PumpEvents() {
       default:
         break;
     }
+  }
+  // A screen size set by code or by --input resizes the window, once per size asked; the window
+  // system's answer (SIZE_CHANGED, above) then sets the screen to the size the window got.
+  const Screen& screen = engine_.screen();
+  SDL_GetWindowSize(window_, &window_w, &window_h);
+  if ((screen.width() != window_w || screen.height() != window_h) &&
+      (screen.width() != asked_width_ || screen.height() != asked_height_)) {
+    asked_width_ = screen.width();
+    asked_height_ = screen.height();
+    SDL_SetWindowSize(window_, asked_width_, asked_height_);
   }
 }
 

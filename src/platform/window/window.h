@@ -3,7 +3,8 @@
 // pixels with y growing upward), raises the application focus from the window's keyboard focus
 // and the application pause from minimising / hiding (resume on restore), sends Return to the
 // selected UI object,
-// and draws every frame: the UI meshes of every canvas (in canvas order, graphics in hierarchy
+// follows the engine's Screen both ways (the window system's resize sets the screen's size; a size
+// set on the screen resizes the window), and draws every frame: the UI meshes of every canvas (in canvas order, graphics in hierarchy
 // order, tinted by their colour fades, textured with their main textures) and then the frame's
 // immediate GUI through Dear ImGui's SDL_Renderer backend. Graphics inside scroll views are
 // clipped to the views' viewports.
@@ -84,6 +85,7 @@ class Window {
   bool screenshot_written_ = false;
   bool focused_ = false;  // the last focus and pause the window reported (each raised on change)
   bool paused_ = false;
+  int asked_width_ = 0, asked_height_ = 0;  // the size last asked of the window system, until it answers
 };
 
 }  // namespace hotshell::engine
