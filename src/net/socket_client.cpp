@@ -742,14 +742,16 @@ void SocketClient::Update() {
     spare.bodies = std::move(spent);
     conn->WakeReceiver();
   }
+  // An attempt's outcome is taken before a loss is looked at, so an attempt that a loss starts
+  // here is taken on a later frame at the earliest, however quickly it ends.
+  if (mAttempt && mAttempt->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    std::shared_ptr<Attempt> attempt = std::move(mAttempt);
+    // The count is reset when the new connection receives a frame.
+    if (!FinishAttempt(*attempt)) ReconnectAttemptFailed();
+  }
   conn = mConn;
   if (conn && !conn->closed && conn->lost && !conn->lossHandled) OnConnectionLost();
   if (!mRetiring.empty()) JoinRetired(Wait::kNo);
-  if (mAttempt && mAttempt->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    std::shared_ptr<Attempt> attempt = std::move(mAttempt);
-    if (FinishAttempt(*attempt)) return;  // the count is reset when the new connection receives a frame
-    ReconnectAttemptFailed();
-  }
 }
 
 void SocketClient::OnConnectionLost() {
@@ -939,6 +941,10 @@ bool SocketClient::WaitForPending(size_t count, std::chrono::milliseconds timeou
   if (!conn) return count == 0;
   std::unique_lock<std::mutex> lock(conn->packLock);
   return conn->packAdded.wait_for(lock, timeout, [&] { return conn->packages.size() >= count; });
+}
+
+bool SocketClient::reconnectAttemptFinished() const {
+  return mAttempt && mAttempt->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 int SocketClient::NativeSocket() const { return mConn && !mConn->closed ? mConn->fd : -1; }

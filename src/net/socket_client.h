@@ -152,6 +152,8 @@ class SocketClient {
   int reconnectTime() const { return mReconnectTime; }
   // True while a reconnect attempt runs on its connect thread.
   bool reconnectAttemptRunning() const { return mAttempt != nullptr; }
+  // True when that attempt has finished and its outcome waits for the next Update.
+  bool reconnectAttemptFinished() const;
   // Messages received and not yet dispatched (read without the queue's lock, so polling it does
   // not slow the receive thread down), and their frame bytes.
   size_t PendingCount() const;
