@@ -83,7 +83,8 @@ void BM_SceneFrame(benchmark::State& state) {
 BENCHMARK(BM_SceneFrame)->Arg(1000);
 
 // For scale: a canvas of N graphics, all hit-tested every frame by a moving pointer, and
-// rebuilt-when-dirty by the canvas pass.
+// rebuilt-when-dirty by the canvas pass. BM_UiFrame/1000 against BM_Tick/1000 of the same run
+// shows what 1,000 UI objects cost beside 1,000 busy components (the target is at most 1.2x).
 void BM_UiFrame(benchmark::State& state) {
   auto clock = std::make_shared<ManualClock>();
   Engine engine(clock);

@@ -210,7 +210,7 @@ public abstract partial class UIGraphic
 {
     /// <summary>Whether pointer events may hit the graphic.</summary>
     public bool raycastTarget { get { return GetRaycastTarget(m_Handle); } set { SetRaycastTarget(m_Handle, value); } }
-    /// <summary>The image's sprite: a solid white one (true), or none.</summary>
+    /// <summary>Whether the image has a sprite (any, see <see cref="sprite"/>); setting true gives it a solid white one, false removes it.</summary>
     /// <exception cref="System.ArgumentException">The graphic is no image (BaseImage, RadusImage, CircleImage).</exception>
     public bool whiteSprite { get { return GetWhiteSprite(m_Handle); } set { SetWhiteSprite(m_Handle, value); } }
     /// <summary>The image's sprite, or null (a plain quad in its colour); equal to the sprite last set.</summary>

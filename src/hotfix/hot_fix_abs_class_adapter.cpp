@@ -30,13 +30,15 @@ void HotFixAbsClassAdapter::Adaptor::Instantiate(const std::shared_ptr<HotFixedO
   appdomain->Invoke(mInstantiateAbs, self, args);
 }
 
-void HotFixAbsClassAdapter::Adaptor::Forward(LifecycleMethod& method, bool& invoking, std::string_view name) {
+void HotFixAbsClassAdapter::Adaptor::Forward(LifecycleMethod& method, bool& invoking, std::string_view name,
+                                             uint8_t absentBit) {
   if (method.absent) return;
   MonoObject* self = pinned_ != nullptr ? pinned_ : Target(instance);
   if (!method) {
     method.method = FindScriptMethod(*appdomain, self, name, 0);
     if (!method.method) {
       method.absent = true;
+      absent_ |= absentBit;
       return;
     }
     method.thunk = runtime::MethodThunk<void()>(appdomain->Raw(), method.method);

@@ -45,6 +45,14 @@ class HotFixAbsClassAdapter final : public runtime::ShellTypeAdapter {
   };
 
   class Adaptor final : public HotFixAbsClass, public runtime::ShellSideObject {
+    // The state every frame reads comes first, in the object's first cache line: a frame of
+    // thousands of objects then reads one or two lines per object (the absent hooks one bit).
+    // The per-frame calls pass the object's address directly: a pinned handle keeps it from
+    // moving, which saves a handle lookup per call (about as much as the call itself).
+    MonoObject* pinned_ = nullptr;
+    uint32_t pin_ = 0;
+    uint8_t absent_ = 0;  // one bit per hook found absent (kAbsent...)
+
    public:
     Adaptor(std::shared_ptr<runtime::ScriptDomain> domain, runtime::ScriptObject obj);
     ~Adaptor() override;
@@ -53,14 +61,31 @@ class HotFixAbsClassAdapter final : public runtime::ShellTypeAdapter {
 
     MonoObject* Instance() const override { return instance.Get(); }
     void Instantiate(const std::shared_ptr<HotFixedObject>& obj) override;
-    void Awake() override { Forward(mAwakeVirtual, isAwakeVirtualInvoking, "Awake"); }
-    void Start() override { Forward(mStartVirtual, isStartVirtualInvoking, "Start"); }
-    void Update() override { Forward(mUpdateVirtual, isUpdateVirtualInvoking, "Update"); }
-    void OnDestory() override { Forward(mOnDestoryVirtual, isOnDestoryVirtualInvoking, "OnDestory"); }
-    void LateUpdate() override { Forward(mLateUpdateVirtual, isLateUpdateVirtualInvoking, "LateUpdate"); }
-    void FixedUpdate() override { Forward(mFixedUpdateVirtual, isFixedUpdateVirtualInvoking, "FixedUpdate"); }
+    void Awake() override { Forward(mAwakeVirtual, isAwakeVirtualInvoking, "Awake", kAbsentAwake); }
+    void Start() override { Forward(mStartVirtual, isStartVirtualInvoking, "Start", kAbsentStart); }
+    void Update() override {
+      if (!(absent_ & kAbsentUpdate)) Forward(mUpdateVirtual, isUpdateVirtualInvoking, "Update", kAbsentUpdate);
+    }
+    void OnDestory() override { Forward(mOnDestoryVirtual, isOnDestoryVirtualInvoking, "OnDestory", kAbsentOnDestory); }
+    void LateUpdate() override {
+      if (!(absent_ & kAbsentLateUpdate)) {
+        Forward(mLateUpdateVirtual, isLateUpdateVirtualInvoking, "LateUpdate", kAbsentLateUpdate);
+      }
+    }
+    void FixedUpdate() override {
+      if (!(absent_ & kAbsentFixedUpdate)) {
+        Forward(mFixedUpdateVirtual, isFixedUpdateVirtualInvoking, "FixedUpdate", kAbsentFixedUpdate);
+      }
+    }
     std::string ToString() const;
 
+    // The per-frame hooks first (see above), then the rest.
+    bool isUpdateVirtualInvoking = false;
+    bool isLateUpdateVirtualInvoking = false;
+    bool isFixedUpdateVirtualInvoking = false;
+    LifecycleMethod mUpdateVirtual;
+    LifecycleMethod mLateUpdateVirtual;
+    LifecycleMethod mFixedUpdateVirtual;
     runtime::ScriptObject instance;
     std::shared_ptr<runtime::ScriptDomain> appdomain;
     LifecycleMethod mAwakeVirtual;
@@ -68,22 +93,13 @@ class HotFixAbsClassAdapter final : public runtime::ShellTypeAdapter {
     runtime::ScriptMethod mInstantiateAbs;
     LifecycleMethod mStartVirtual;
     bool isStartVirtualInvoking = false;
-    LifecycleMethod mUpdateVirtual;
-    bool isUpdateVirtualInvoking = false;
     LifecycleMethod mOnDestoryVirtual;
     bool isOnDestoryVirtualInvoking = false;
-    LifecycleMethod mLateUpdateVirtual;
-    bool isLateUpdateVirtualInvoking = false;
-    LifecycleMethod mFixedUpdateVirtual;
-    bool isFixedUpdateVirtualInvoking = false;
 
    private:
-    void Forward(LifecycleMethod& method, bool& invoking, std::string_view name);
-
-    // The per-frame calls pass the object's address directly: a pinned handle keeps it from
-    // moving, which saves a handle lookup per call (about as much as the call itself).
-    uint32_t pin_ = 0;
-    MonoObject* pinned_ = nullptr;
+    static constexpr uint8_t kAbsentAwake = 1, kAbsentStart = 2, kAbsentUpdate = 4, kAbsentOnDestory = 8,
+                             kAbsentLateUpdate = 16, kAbsentFixedUpdate = 32;
+    void Forward(LifecycleMethod& method, bool& invoking, std::string_view name, uint8_t absentBit);
   };
 
   std::string BaseTypeName() const override { return "HotFixAbsClass"; }

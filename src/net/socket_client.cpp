@@ -709,9 +709,16 @@ void SocketClient::Update() {
     // Envelopes and bodies that the callback did not keep, for the receive thread to fill again.
     std::vector<std::shared_ptr<TcpMessage>> spentEnvelopes = std::move(spare.envelopes);
     std::vector<std::shared_ptr<google::protobuf::Message>> spent = std::move(spare.bodies);
+    // The bytes taken leave the queue's count once for the batch (however Update is left), so
+    // the frame loop does not contend with the receive thread on every message.
+    struct Taken {
+      Connection& conn;
+      size_t bytes = 0;
+      ~Taken() { conn.pendingBytes.fetch_sub(bytes, std::memory_order_acq_rel); }
+    } taken{*conn};
     for (size_t i = 0; i < batch.size(); ++i) {
       Connection::Package package = std::move(batch[i]);
-      conn->pendingBytes.fetch_sub(package.bytes, std::memory_order_acq_rel);
+      taken.bytes += package.bytes;
       if (!action) {
         LogUtils::LogError("Dispatcher tcp msg error!");
         continue;
@@ -726,6 +733,7 @@ void SocketClient::Update() {
                                 std::make_move_iterator(batch.end()));
           conn->pendingCount = conn->packages.size();
         }
+        conn->pendingBytes.fetch_sub(std::exchange(taken.bytes, 0), std::memory_order_acq_rel);
         conn->WakeReceiver();
         throw;
       }
@@ -736,20 +744,23 @@ void SocketClient::Update() {
       if (mConn != conn) return;  // a handler called Connect or Destroy: the rest went with the queues
     }
     MessageRecycler::Instance().Give(spentEnvelopes, spent);
+    conn->pendingBytes.fetch_sub(std::exchange(taken.bytes, 0), std::memory_order_acq_rel);
     batch.clear();
     spare.batch = std::move(batch);
     spare.envelopes = std::move(spentEnvelopes);
     spare.bodies = std::move(spent);
     conn->WakeReceiver();
   }
+  // An attempt's outcome is taken before a loss is looked at, so an attempt that a loss starts
+  // here is taken on a later frame at the earliest, however quickly it ends.
+  if (mAttempt && mAttempt->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    std::shared_ptr<Attempt> attempt = std::move(mAttempt);
+    // The count is reset when the new connection receives a frame.
+    if (!FinishAttempt(*attempt)) ReconnectAttemptFailed();
+  }
   conn = mConn;
   if (conn && !conn->closed && conn->lost && !conn->lossHandled) OnConnectionLost();
   if (!mRetiring.empty()) JoinRetired(Wait::kNo);
-  if (mAttempt && mAttempt->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    std::shared_ptr<Attempt> attempt = std::move(mAttempt);
-    if (FinishAttempt(*attempt)) return;  // the count is reset when the new connection receives a frame
-    ReconnectAttemptFailed();
-  }
 }
 
 void SocketClient::OnConnectionLost() {
@@ -939,6 +950,10 @@ bool SocketClient::WaitForPending(size_t count, std::chrono::milliseconds timeou
   if (!conn) return count == 0;
   std::unique_lock<std::mutex> lock(conn->packLock);
   return conn->packAdded.wait_for(lock, timeout, [&] { return conn->packages.size() >= count; });
+}
+
+bool SocketClient::reconnectAttemptFinished() const {
+  return mAttempt && mAttempt->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 int SocketClient::NativeSocket() const { return mConn && !mConn->closed ? mConn->fd : -1; }

@@ -112,7 +112,8 @@ class SocketClient {
   // encode ("Serialize Failed: " logged) or the send queue is full; nothing is queued then.
   void SendMessage(const TcpMessage& c2s);
   // Hands the queued server messages to the dispatcher callback, in arrival order (nothing while
-  // not connected), then handles a lost connection and the outcome of a reconnect attempt. A
+  // not connected), then takes the outcome of a finished reconnect attempt, then handles a lost
+  // connection (an attempt it starts is taken on a later frame at the earliest). A
   // callback that throws leaves Update; the rest stay queued.
   void Update();
   // Ends the connection; waits at most 1 s for each thread. Queues stay as they are. A reconnect
@@ -152,6 +153,8 @@ class SocketClient {
   int reconnectTime() const { return mReconnectTime; }
   // True while a reconnect attempt runs on its connect thread.
   bool reconnectAttemptRunning() const { return mAttempt != nullptr; }
+  // True when that attempt has finished and its outcome waits for the next Update.
+  bool reconnectAttemptFinished() const;
   // Messages received and not yet dispatched (read without the queue's lock, so polling it does
   // not slow the receive thread down), and their frame bytes.
   size_t PendingCount() const;
@@ -185,7 +188,7 @@ class SocketClient {
   // Stops `c`'s threads: with kBounded shuts its socket down and waits up to 1 s for each; with
   // kNo only tells them to stop.
   static void Stop(Connection& c, Wait wait);
-  // The connect thread, started at the first reconnect attempt.
+  // The connect thread, started by a successful Connect (or, if it was let go, the next attempt).
   ConnectWorker& ConnectThread();
   // Ends the connect thread (idle once a reconnect is given up), waiting at most 1 s.
   void StopConnectThread();

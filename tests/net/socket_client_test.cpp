@@ -471,6 +471,29 @@ TEST_F(SocketClientTest, ReconnectAttemptRunsOffTheFrameLoopAndCloseEndsIt) {
   close(listener);
 }
 
+TEST_F(SocketClientTest, CloseEndsAReconnectThatConnectedBeforeTheFrameLoopTookIt) {
+  // Drops the first connection after its heartbeat and command; the reconnect is accepted.
+  GameServerProcess server({"--close-after", "2"});
+  const size_t threadsBefore = ThreadCount();
+  ASSERT_TRUE(ConnectAndTalk(server.port()));
+  ASSERT_TRUE(FramesUntil([&] { return client.reconnectAttemptRunning(); }));
+  // The attempt has connected (and started its connection) off the frame loop; no frame has
+  // taken it yet when Close comes.
+  ASSERT_TRUE(server.WaitForLine("accepted 2"));
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!client.reconnectAttemptFinished() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(client.reconnectAttemptFinished());
+  client.Close();
+  EXPECT_TRUE(server.WaitForLine("closed 2"));
+  for (int i = 0; i < 3; ++i) Frame(5.0);
+  EXPECT_EQ(successes, 1);  // the closed attempt reports nothing
+  EXPECT_EQ(client.connected(), -1);
+  EXPECT_EQ(client.NativeSocket(), -1);
+  EXPECT_FALSE(client.reconnectAttemptRunning());
+  client.Destroy();
+  EXPECT_TRUE(ThreadsDownTo(threadsBefore));  // the started connection's threads ended too
+}
+
 TEST_F(SocketClientTest, FullReceiveQueueStopsTheReadingAndLosesNothing) {
   constexpr size_t kLimit = 2048;
   constexpr int kPushes = 20000;

@@ -11,6 +11,9 @@ LoopbackListener::LoopbackListener() : server_(std::make_unique<httplib::Server>
   server_->set_keep_alive_max_count(100);
   // An idle kept-alive connection holds a server thread; a short time-out lets Stop() end soon.
   server_->set_keep_alive_timeout(1);
+  // An answer goes out as its head and then its body: without this the body of a small answer
+  // waits for the client's delayed acknowledgement of the head (40 ms on loopback).
+  server_->set_tcp_nodelay(true);
 }
 
 LoopbackListener::~LoopbackListener() { StopListening(); }

@@ -1,6 +1,7 @@
 // Call bindings of the scene API of script code (managed/ShellApi/Scene.cs and
-// EngineServices.cs): SceneObject, Component, BaseBehaviour, Coroutine, Text, UIGraphic and
-// RectTransform additions, Time, Screen, Input and Tween.
+// EngineServices.cs): SceneObject, Component, BaseBehaviour, Coroutine, Text, UIGraphic (sprite
+// included, see sprite_bindings.h), BaseImage and RectTransform additions, Time, Screen, Input
+// and Tween.
 //
 // A script SceneObject carries its object's id; a script component stands for the first
 // component of its class (the managed class name: "RectTransform", "Text" ...) on its object. Each

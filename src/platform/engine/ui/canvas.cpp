@@ -54,6 +54,12 @@ RectTransform* Canvas::rectTransform() const { return gameObject()->GetComponent
 
 const std::vector<Graphic*>& Canvas::Graphics() const {
   const uint64_t version = SceneObject::HierarchyVersion();
+  if (graphics_version_ != version && updating_) {
+    // UpdateCanvas walks graphics_: a changed hierarchy is listed aside until it ends.
+    graphics_aside_.clear();
+    Collect(gameObject(), this, graphics_aside_);
+    return graphics_aside_;
+  }
   if (graphics_version_ != version) {
     graphics_.clear();
     Collect(gameObject(), this, graphics_);
@@ -74,9 +80,15 @@ void Canvas::UpdateCanvas() {
     rt->SetAnchoredPosition(size * 0.5f);
   }
   const Time& time = engine().time();
-  // A copy: a rebuild that fails is reported, and the report may change the hierarchy.
-  pass_ = Graphics();
-  const std::vector<Graphic*>& graphics = pass_;
+  // Walked in place: a failure report during the pass may change the hierarchy, and then
+  // Graphics() lists it aside instead of changing this list (its graphics live to the frame's end).
+  const std::vector<Graphic*>& graphics = Graphics();
+  struct Walking {
+    bool& flag;
+    const bool was = flag;
+    ~Walking() { flag = was; }
+  } walking{updating_};
+  updating_ = true;
   auto rebuild = [](Graphic* g) {
     try {
       g->Rebuild();

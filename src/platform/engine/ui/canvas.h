@@ -55,7 +55,8 @@ class Canvas : public Component {
   // Graphics() as of SceneObject::HierarchyVersion() == graphics_version_.
   mutable std::vector<Graphic*> graphics_;
   mutable uint64_t graphics_version_ = 0;
-  std::vector<Graphic*> pass_;  // UpdateCanvas's copy of the list, reused
+  mutable std::vector<Graphic*> graphics_aside_;  // Graphics() while UpdateCanvas walks graphics_
+  mutable bool updating_ = false;
 };
 
 // CanvasScaler: how a canvas maps to screen pixels. This UI layer draws at constant pixel size

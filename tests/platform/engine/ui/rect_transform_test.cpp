@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "platform/engine/ui/graphic.h"
@@ -190,6 +191,38 @@ TEST(RectTransformTest, CachedWorldPositionsFollowEveryChangeAbove) {
     Chain plain = build(plain_world);
     EXPECT_FALSE(plain.leaf->worldRect() == fresh.world);
   }
+}
+
+// The canvas pass walks its list of graphics in place. A mesh that fails is reported, and what
+// hears the report may change the hierarchy (here: add a hundred graphics to the canvas, and list
+// them); the
+// pass must go on over the graphics it had (the sanitizers see a walk over a changed list), and
+// the new ones are built in the next frame.
+TEST(RectTransformTest, AFailedMeshWhoseReportAddsGraphicsLeavesThePassIntact) {
+  struct Failing : Graphic {
+    void OnPopulateMesh(VertexHelper&) override { throw std::runtime_error("no mesh"); }
+  };
+  static UiWorld* world = nullptr;
+  static std::vector<Graphic*> added;
+  UiWorld w(800, 600);
+  world = &w;
+  added.clear();
+  w.Box<Failing>("failing", {10, 10}, {10, 10});
+  std::vector<Graphic*> before;
+  for (int i = 0; i < 20; ++i) before.push_back(w.Box("g", {50.0f + i, 50}, {10, 10})->GetComponent<Graphic>());
+  Engine::SetFailureReporter([](std::string_view, std::exception_ptr) {
+    if (!added.empty()) return;
+    for (int i = 0; i < 100; ++i) added.push_back(world->Box("new", {300, 300}, {10, 10})->GetComponent<Graphic>());
+    // and looks at the canvas (a hit test would): it sees the new graphics.
+    EXPECT_EQ(world->canvas->GetComponent<Canvas>()->Graphics().size(), 121u);
+  });
+  w.Frame();
+  Engine::SetFailureReporter(nullptr);
+  ASSERT_EQ(added.size(), 100u) << "the failure was reported";
+  for (Graphic* g : before) EXPECT_EQ(g->mesh().currentVertCount(), 4);
+  w.Frame();
+  for (Graphic* g : added) EXPECT_EQ(g->mesh().currentVertCount(), 4);
+  world = nullptr;
 }
 
 }  // namespace
