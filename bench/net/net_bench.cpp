@@ -292,6 +292,14 @@ struct ScriptShell {
     static bool done = [] {
       namespace fs = std::filesystem;
       fs::path root = fs::temp_directory_path() / ("net_bench_" + std::to_string(::getpid()));
+      // The data directory goes when the program ends.
+      static struct RemoveAtExit {
+        fs::path path;
+        ~RemoveAtExit() {
+          std::error_code ignored;
+          fs::remove_all(path, ignored);
+        }
+      } removeAtExit{root};
       engine::AppPaths::SetPersistentDataPath(root.string());
       SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
       SingleManager::Singleton()->Init();
