@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,8 +39,11 @@ struct BenchModule {
     MethodManager::Singleton()->Init("bench_mod", "1");
     domain = MethodManager::Singleton()->AppDomain();
     engine.Tick();
+    // The fixture lives in a static that is never destroyed: the data directory goes at exit.
+    static std::filesystem::path at_exit;
+    at_exit = root;
+    std::atexit([] { std::filesystem::remove_all(at_exit); });
   }
-  ~BenchModule() { std::filesystem::remove_all(root); }
 
   // Calls the static method of bench_mod.Callbacks with as many arguments as args holds.
   MonoObject* Call(const char* method, void** args = nullptr, int count = 0) {
