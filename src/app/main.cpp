@@ -22,6 +22,15 @@ extern "C" void OnInterrupt(int signal) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer build of the player runs the runtime, which handles its own SIGSEGV (null references
+// in script code) and keeps its memory for the life of the process: without these defaults every
+// run would end in a leak report and exit 1. ASAN_OPTIONS still overrides them.
+extern "C" const char* __asan_default_options() {
+  return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0";
+}
+#endif
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
