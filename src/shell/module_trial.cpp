@@ -70,8 +70,8 @@ void ModuleTrial::Finish() {
 
 void ModuleTrial::Update() {
   if (finished_) return;
-  const StoredVersions versions(methodDir_);
   if (failure_) {
+    const StoredVersions versions(methodDir_);
     Finish();
     LogUtils::LogError("module " + module_ + " version " + version_ + " failed its trial: " + *failure_);
     if (!rollbackTo_ || !MarkLogged(versions, version_, StoredVersions::State::kBad, *failure_)) {
@@ -90,6 +90,8 @@ void ModuleTrial::Update() {
   const double now = engine().time().realtimeSinceStartup();
   if (!settleFrom_) settleFrom_ = now;
   if (now - *settleFrom_ < s_SettleSeconds) return;
+  // Built only once the trial ends: a frame of the settle time allocates nothing.
+  const StoredVersions versions(methodDir_);
   Finish();
   if (MarkLogged(versions, version_, StoredVersions::State::kGood)) {
     LogUtils::Log("module " + module_ + " version " + version_ + " passed its trial");
