@@ -127,8 +127,29 @@ EventSystem::Pointer& EventSystem::PointerFor(int id) {
   return it->second;
 }
 
+bool EventSystem::NothingToProcess() const {
+  const Input& input = engine().input();
+  if (input.touchCount() > 0 || selected_ != nullptr || input.mouseScrollDelta() != Vector2()) return false;
+  for (int b = 0; b < Input::kMouseButtons; ++b) {
+    if (input.GetMouseButton(b) || input.GetMouseButtonDown(b) || input.GetMouseButtonUp(b)) return false;
+  }
+  const Vector2 pos = input.mousePosition();
+  int mice = 0;
+  for (const auto& [id, p] : pointers_) {
+    const PointerEventData& d = p.data;
+    if (d.pointerEnter || d.pointerPress || d.rawPointerPress || d.pointerDrag || !p.hovered.empty()) return false;
+    if (id < 0) {
+      if (!p.has_last || p.last_position != pos) return false;
+      ++mice;
+    }
+  }
+  if (mice != Input::kMouseButtons) return false;
+  Canvas::AllCanvases(engine(), canvases_);
+  return canvases_.empty();
+}
+
 void EventSystem::Process() {
-  if (!isActiveAndEnabled()) return;
+  if (!isActiveAndEnabled() || NothingToProcess()) return;
   DropDeadObjects();
   if (engine().input().touchCount() > 0) {
     ProcessTouches();

@@ -70,6 +70,10 @@ class EventSystem : public Component {
     SceneObjectRef enter_ref, press_ref, raw_press_ref, drag_ref;
     std::vector<SceneObjectRef> hovered_refs;
   };
+  // True when a pass could neither send an event nor change any state: no touch, mouse button
+  // or scroll, the mouse where the last pass left it, no pointer over, pressing or dragging
+  // anything, nothing selected and no canvas to hit. An idle frame then skips the pass.
+  bool NothingToProcess() const;
   Pointer& PointerFor(int id);
   void ProcessMouse();
   void ProcessTouches();

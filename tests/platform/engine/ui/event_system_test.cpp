@@ -140,5 +140,49 @@ TEST(EventSystemTest, ObjectDestroyedWhilePressedIsForgotten) {
   EXPECT_EQ(log, (std::vector<std::string>{"other:down", "other:up", "other:click"}));
 }
 
+// Frames with no input and no canvas send nothing; the first frame that has something to hit
+// under the pointer, or a selection to drop, is processed in full.
+TEST(EventSystemTest, IdleFramesWithoutCanvasesStillSeeWhatAppearsUnderThePointer) {
+  struct Case {
+    const char* name;
+    Vector2 rest;  // where the mouse waits while the canvas is away
+    Vector2 then;  // where it is when the canvas comes back
+  };
+  const Case cases[] = {
+      {"still mouse", {100, 100}, {100, 100}},
+      {"moved while nothing was there", {600, 600}, {100, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiWorld world;
+    std::vector<std::string> log;
+    world.canvas->SetActive(false);
+    world.MouseMove(c.rest);
+    world.Frames(3);
+    SceneObject* box = world.Box("box", {100, 100}, {50, 50});
+    Record(box, log, {K::PointerEnter, K::PointerExit, K::PointerDown, K::PointerClick});
+    world.MouseMove(c.then);
+    world.Frames(2);
+    EXPECT_EQ(log, std::vector<std::string>{});  // the canvas is still away
+    world.canvas->SetActive(true);
+    world.Frame();  // no input: the pointer enters what is now under it
+    EXPECT_EQ(log, std::vector<std::string>{"box:enter"});
+    world.Click(c.then);
+    EXPECT_EQ(log, (std::vector<std::string>{"box:enter", "box:down", "box:click"}));
+    EXPECT_TRUE(world.events->IsPointerOverGameObject());
+  }
+}
+
+TEST(EventSystemTest, SelectionDestroyedDuringIdleFramesIsDropped) {
+  UiWorld world;
+  world.canvas->SetActive(false);
+  SceneObject* selected = world.engine.CreateObject("selected");
+  world.events->SetSelectedGameObject(selected);
+  world.Frames(2);
+  selected->Destroy();
+  world.Frames(2);
+  EXPECT_EQ(world.events->currentSelectedGameObject(), nullptr);
+}
+
 }  // namespace
 }  // namespace hotshell::engine
