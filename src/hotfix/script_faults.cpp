@@ -50,7 +50,7 @@ std::string RepeatLine(const Tracked& t, double now) {
 void Write(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     try {
-      LogUtils::LogError(line);
+      LogUtils::LogErrorRecord(line);
     } catch (...) {
     }
   }

@@ -257,6 +257,20 @@ void LogUtils::LogWarning(const char* message) {
 void LogUtils::LogError(std::string_view message) { Emit("E/[ClientLog]:", LogType::Error, message); }
 void LogUtils::LogError(const char* message) { LogError(std::string_view(Required(message))); }
 
+namespace {
+// Set while LogErrorRecord logs on this thread: kOnce before the first append, kDone after it.
+enum class SingleAppend { kOff, kOnce, kDone };
+thread_local SingleAppend t_single_append = SingleAppend::kOff;
+}  // namespace
+
+void LogUtils::LogErrorRecord(std::string_view message) {
+  struct Reset {
+    ~Reset() { t_single_append = SingleAppend::kOff; }
+  } reset;
+  t_single_append = SingleAppend::kOnce;
+  LogError(message);
+}
+
 void LogUtils::LogException(std::string_view message) {
   // The message is wrapped in a plain error object; its text form names the kind.
   std::string wrapped = StringUtils::LinkText({"Exception: ", ConsoleText("FAULT/[ClientLog]:", message)});
@@ -269,6 +283,8 @@ void LogUtils::LogException(const std::exception& e) { LogException(std::string_
 // ---- files ------------------------------------------------------------------------------------
 void LogUtils::OutPutLog(std::string_view condition, std::string_view stackTrace, LogType type) {
   if (!engine::IsKnownLogType(type)) return;
+  if (t_single_append == SingleAppend::kDone) return;
+  if (t_single_append == SingleAppend::kOnce) t_single_append = SingleAppend::kDone;
   LogState& s = State();
   const int t = static_cast<int>(type);
   thread_local std::string record;

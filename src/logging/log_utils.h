@@ -57,6 +57,10 @@ class LogUtils {
   static void LogWarning(const char* message);
   static void LogError(std::string_view message);
   static void LogError(const char* message);
+  // LogError for a record that must land in the log file once, whichever thread logs it (a
+  // message logged on the main thread otherwise reaches OutPutLog through both log events and is
+  // appended twice). The shell's records of script failures use it.
+  static void LogErrorRecord(std::string_view message);
   // Logs at exception level, as an error whose text is "Exception: " and the prefixed message.
   static void LogException(std::string_view message);
   static void LogException(const char* message);

@@ -82,13 +82,11 @@ TEST_F(ModuleFaultsTest, EveryKindOfCallbackReachesTheErrorLogWithFileAndLine) {
     const std::string place = "Faults.cs:" + std::to_string(MarkerLine(c.what));
     EXPECT_NE(record.find(place), std::string::npos) << place << "\n" << record;
   }
-  // The timer fails in every frame (120 frames): written in full once (a main-thread record lands
-  // in the file through both log events, so twice), then counted.
+  // The timer fails in every frame (120 frames): written in full once, then counted.
   const std::string timer = "Exception in TimeLine callback: System.InvalidOperationException: timer boom";
   int full = 0;
   for (size_t at = log.find(timer + "\n"); at != std::string::npos; at = log.find(timer + "\n", at + 1)) ++full;
-  EXPECT_GE(full, 1);
-  EXPECT_LE(full, 2);
+  EXPECT_EQ(full, 1);
   EXPECT_NE(log.find(timer + " (repeated "), std::string::npos) << log.substr(0, 4000);
   // No shell-internal type names.
   EXPECT_EQ(log.find("hotshell::"), std::string::npos);

@@ -139,6 +139,20 @@ TEST_F(LogUtilsTest, MainThreadMessagesLandTwiceWorkerMessagesOnce) {
   EXPECT_EQ(Count(text, "worker-thread"), 1u);
 }
 
+// The shell's failure records land once from either thread; the next plain error on the same
+// thread is back to the usual two appends, and the console hears each record once.
+TEST_F(LogUtilsTest, ErrorRecordsLandOnceFromAnyThread) {
+  LogUtils::Init();
+  LogUtils::LogErrorRecord("main-record");
+  std::thread([] { LogUtils::LogErrorRecord("worker-record"); }).join();
+  LogUtils::LogError("plain-after");
+  const std::string text = Slurp(FileOf("Error.log"));
+  EXPECT_EQ(Count(text, "main-record"), 1u);
+  EXPECT_EQ(Count(text, "worker-record"), 1u);
+  EXPECT_EQ(Count(text, "plain-after"), 2u);
+  EXPECT_EQ(console_.size(), 3u);
+}
+
 TEST_F(LogUtilsTest, ClearStopsTheFileListener) {
   LogUtils::Init();
   LogUtils::Clear();
