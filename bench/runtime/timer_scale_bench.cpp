@@ -1,8 +1,10 @@
 // Timer lines at scale, through script code as a module uses them: 100,000 countdowns registered
 // in batches of 10,000 (each with a lambda of its own), all ending in one frame and removed in the
 // next; then 100,000 registered again and unregistered in batches; and the cost of one register +
-// unregister pair beside 0 to 100,000 registered lines. Per line (or pair) in ns, min / median /
-// max of 5 runs; a flat curve is the O(1) claim. Run the release build.
+// unregister pair beside 0 to 100,000 registered lines, split into the script calls and the frame
+// that removes the lines (beside a frame in which none leaves, which updates every line once).
+// Per line (or pair) in ns, min / median / max of 5 runs; a flat curve is the O(1) claim. Run the
+// release build.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -108,14 +110,26 @@ void Run(bench::BenchModule& m, Table& table) {
     Settle(m);
     void* fill[3] = {&zero, &n, &seconds};
     if (n > 0) m.Call("RegisterRange", fill, 3);
+    // A frame in which no line leaves: what every frame costs beside n lines.
+    t0 = Seconds();
+    manager.Update();
+    double idle_frame = Seconds() - t0;
     int32_t pairs = kPairs;
     void* args[1] = {&pairs};
     t0 = Seconds();
     m.Call("RegisterUnRegisterPairs", args, 1);
+    double calls = Seconds() - t0;
     manager.Update();  // the frame that removes the unregistered lines
+    double total = Seconds() - t0;
     char label[64];
     std::snprintf(label, sizeof label, "register+unregister pair beside %6d lines", n);
-    table.Add(label, (Seconds() - t0) * 1e9 / kPairs);
+    table.Add(label, total * 1e9 / kPairs);
+    std::snprintf(label, sizeof label, "  its calls alone beside %6d lines", n);
+    table.Add(label, calls * 1e9 / kPairs);
+    std::snprintf(label, sizeof label, "  frame removing %d, per pair, beside %6d", kPairs, n);
+    table.Add(label, (total - calls) * 1e9 / kPairs);
+    std::snprintf(label, sizeof label, "  frame removing none, per pair, beside %6d", n);
+    table.Add(label, idle_frame * 1e9 / kPairs);
   }
   manager.ClearLines();
 }

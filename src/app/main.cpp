@@ -8,6 +8,7 @@
 
 #include "app/player.h"
 #include "hotfix/script_watchdog.h"
+#include "platform/http/curl_library.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     std::fputs(hotshell::app::PlayerUsage().c_str(), stdout);
     return hotshell::app::kExitOk;
   }
+  // libcurl loads on its own thread while the runtime starts; the first HTTP call waits for it.
+  hotshell::http::PreloadCurl();
   try {
     hotshell::app::Player player(std::move(*options));
     player.Setup();

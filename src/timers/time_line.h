@@ -65,6 +65,8 @@ class TimeLine : public std::enable_shared_from_this<TimeLine> {
   void AddCallback(TimeCallback callback);
   void RemoveCallback(const TimeCallback& callback);
   size_t CallbackCount() const;
+  // The callbacks as they are now, in the order they were added (null: none).
+  std::shared_ptr<const std::vector<TimeCallback>> Callbacks() const { return Callback_.load(); }
   void ClearCallbacks();
   void Destroy() { Destroyed_ = true; }
 

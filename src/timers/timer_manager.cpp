@@ -73,7 +73,7 @@ void TimerManager::Unindex(const TimeLine* line) {
 std::shared_ptr<TimeLine> TimerManager::RegisterLine(uint64_t lineId, int64_t currentDate, int64_t beginDate,
                                                      int64_t duration, bool useRealTime, bool useMillisecond,
                                                      TimeCallback callback) {
-  if (lineId == 0) lineId = Tools::GetGuidUI64();
+  if (lineId == 0) lineId = FreshId();
   if (std::shared_ptr<TimeLine> existing = FindLine(lineId)) return existing;
   auto line = std::make_shared<TimeLine>(lineId, currentDate, beginDate, duration, useRealTime, useMillisecond,
                                          std::move(callback));
@@ -82,13 +82,28 @@ std::shared_ptr<TimeLine> TimerManager::RegisterLine(uint64_t lineId, int64_t cu
 }
 
 uint64_t TimerManager::RegisterPermanentLine(int interval, std::function<void()> callback) {
-  uint64_t id = Tools::GetGuidUI64();
+  uint64_t id = FreshId();
   TimeCallback wrapper;
   if (callback) wrapper = MakeTimeCallback([callback = std::move(callback)](TimeLine&) { callback(); });
   auto line = std::make_shared<TimeLine>(id, 0, 0, std::numeric_limits<int64_t>::max(), false, false, wrapper);
   AddLine(line);
   line->SetCallbackInterval(interval);
   return id;
+}
+
+uint64_t TimerManager::FreshId() {
+  // Seeded once from the random source; each id then is the 64-bit mix (a bijection) of the next
+  // step of a Weyl sequence, so ids do not repeat for 2^64 calls and look random to callers. An
+  // id that is 0 or registered already (picked by a caller) is skipped.
+  if (next_id_seed_ == 0) next_id_seed_ = Tools::GetGuidUI64() | 1;
+  for (;;) {
+    next_id_seed_ += 0x9E3779B97F4A7C15ull;
+    uint64_t z = next_id_seed_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    if (z != 0 && !ids_.contains(z)) return z;
+  }
 }
 
 std::shared_ptr<TimeLine> TimerManager::FindLine(uint64_t lineId) const {

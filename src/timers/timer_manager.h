@@ -74,6 +74,8 @@ class TimerManager {
   static TimerManager& Instance();
   // Drops one occurrence of line from the indices (the list entry is the caller's).
   void Unindex(const TimeLine* line);
+  // A fresh line id: not 0 and not registered now. Cheap (no call to the random source per id).
+  uint64_t FreshId();
 
   std::vector<std::shared_ptr<TimeLine>> timeLines;
   // Every registered line by the id it had when registered, in registration order, and how many
@@ -84,6 +86,7 @@ class TimerManager {
   };
   std::unordered_map<uint64_t, std::vector<const TimeLine*>> ids_;
   std::unordered_map<const TimeLine*, Membership> members_;
+  uint64_t next_id_seed_ = 0;  // state of FreshId (0 until the first fresh id)
   int walking_ = 0;  // Update calls in progress (a callback may call Update again)
 };
 

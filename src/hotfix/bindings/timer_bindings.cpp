@@ -68,17 +68,6 @@ struct ScriptLines {
   };
   std::unordered_map<std::pair<MonoDomain*, const TimeLine*>, uint32_t, KeyHash> weak;  // GC weak handles
   size_t sweepAt = 64;  // map size at which entries of collected objects are dropped
-  // Callbacks added from script code, by the line they were added to: the line, the script
-  // callback and the shell callback, all held weakly, so a record keeps neither a line nor a
-  // script domain alive: the line's callback owns the script callback.
-  struct Added {
-    std::weak_ptr<TimeLine> line;
-    std::weak_ptr<const ScriptTimeCallback> script;
-    std::weak_ptr<const std::function<void(TimeLine&)>> callback;
-  };
-  std::unordered_map<const TimeLine*, std::vector<Added>> added;
-  size_t addedCount = 0;
-  size_t addedSweepAt = 64;  // record count at which records of gone callbacks are dropped
 };
 
 ScriptLines& Lines() {
@@ -121,23 +110,20 @@ void ScriptTimeCallback::Fire(TimeLine& line) {
   script_.InvokeNative<void>(obj);
 }
 
-// Records a callback that script code added to line, so that RemoveCallback finds it. Records of
-// gone callbacks are dropped whenever the record count has doubled since the last sweep.
-void RecordAdded(const std::shared_ptr<TimeLine>& line, const std::shared_ptr<const ScriptTimeCallback>& script,
-                 const TimeCallback& callback) {
-  ScriptLines& lines = Lines();
-  if (lines.addedCount >= lines.addedSweepAt) {
-    lines.addedCount = 0;
-    for (auto it = lines.added.begin(); it != lines.added.end();) {
-      std::erase_if(it->second, [](const ScriptLines::Added& a) { return a.callback.expired(); });
-      lines.addedCount += it->second.size();
-      it = it->second.empty() ? lines.added.erase(it) : std::next(it);
-    }
-    lines.addedSweepAt = std::max<size_t>(64, 2 * lines.addedCount);
-  }
-  lines.added[line.get()].push_back({line, script, callback});
-  ++lines.addedCount;
-}
+// The shell callback that calls a script callback; RemoveCallback recognises script callbacks
+// among a line's callbacks by this type.
+struct FireScript {
+  ScriptTimeCallback* script;
+  void operator()(TimeLine& line) const { script->Fire(line); }
+};
+
+// A script callback and the shell callback that calls it, made in one allocation: the line's
+// callback list holds the shell callback, which shares the ownership of the pair.
+struct ScriptTimeEntry {
+  explicit ScriptTimeEntry(runtime::ScriptDelegate d) : script(std::move(d)), call(FireScript{&script}) {}
+  ScriptTimeCallback script;
+  const std::function<void(TimeLine&)> call;
+};
 
 std::shared_ptr<runtime::ScriptDomain> RequireDomain() {
   runtime::ScriptDomain* domain = runtime::ScriptDomain::Current();
@@ -159,20 +145,17 @@ MonoObject* RegisterLine(uint64_t lineId, int64_t currentDate, int64_t beginDate
                          MonoBoolean useRealTime, MonoBoolean useMillisecond, MonoObject* callback) {
   TimerManager& manager = Manager();
   auto domain = RequireDomain();
-  std::shared_ptr<ScriptTimeCallback> script;
   TimeCallback native;
   if (callback != nullptr) {
     static const runtime::DelegateKind kTimeCallback{{"TimeLine"}, ""};
     runtime::ScriptDelegate d = runtime::ScriptDelegate::FromManaged(domain, callback);
     d.CheckKind(kTimeCallback, runtime::ScriptDelegate::KindLifetime::kLasting);
-    script = std::make_shared<ScriptTimeCallback>(std::move(d));
-    native = MakeTimeCallback([script](TimeLine& line) { script->Fire(line); });
+    auto entry = std::make_shared<ScriptTimeEntry>(std::move(d));
+    native = TimeCallback(entry, &entry->call);
   }
   // An id that is registered already returns that line without adding the callback.
-  bool existing = lineId != 0 && manager.FindLine(lineId) != nullptr;
   std::shared_ptr<TimeLine> line =
       manager.RegisterLine(lineId, currentDate, beginDate, duration, useRealTime != 0, useMillisecond != 0, native);
-  if (native && !existing) RecordAdded(line, script, native);
   return ScriptLineOf(*domain, line);
 }
 
@@ -209,23 +192,16 @@ void RemoveCallback(int64_t handle, MonoObject* callback) {
   auto domain = RequireDomain();
   // Object.Equals, dispatched to the delegate's own override.
   runtime::ScriptMethod equals(mono_class_get_method_from_name(mono_get_object_class(), "Equals", 1));
-  ScriptLines& lines = Lines();
-  auto record = lines.added.find(&line);
-  if (record == lines.added.end()) return;
-  auto& added = record->second;
+  std::shared_ptr<const std::vector<TimeCallback>> list = line.Callbacks();
+  if (!list) return;
   // The last one added with an equal delegate goes, as a multicast removal takes it.
-  for (auto it = added.rbegin(); it != added.rend(); ++it) {
-    std::shared_ptr<TimeLine> owner = it->line.lock();
-    TimeCallback added_callback = it->callback.lock();
-    std::shared_ptr<const ScriptTimeCallback> script = it->script.lock();
-    if (owner.get() != &line || !added_callback || !script) continue;
+  for (auto it = list->rbegin(); it != list->rend(); ++it) {
+    const FireScript* fire = (*it)->target<FireScript>();
+    if (fire == nullptr) continue;  // a shell callback
     void* args[1] = {callback};
-    MonoObject* same = domain->Invoke(equals, script->script().Object(), args);
+    MonoObject* same = domain->Invoke(equals, fire->script->script().Object(), args);
     if (same != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(same))) {
-      line.RemoveCallback(added_callback);
-      added.erase(std::next(it).base());
-      --lines.addedCount;
-      if (added.empty()) lines.added.erase(record);
+      line.RemoveCallback(*it);
       return;
     }
   }

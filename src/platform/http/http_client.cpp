@@ -1,6 +1,5 @@
 #include "platform/http/http_client.h"
 
-#include <curl/curl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,14 +34,14 @@ std::string Trim(std::string_view s) {
 std::string UrlEncodeFields(CURL* easy, const std::vector<std::pair<std::string, std::string>>& fields) {
   std::string out;
   for (const auto& [name, value] : fields) {
-    char* n = curl_easy_escape(easy, name.data(), static_cast<int>(name.size()));
-    char* v = curl_easy_escape(easy, value.data(), static_cast<int>(value.size()));
+    char* n = Curl().easy_escape(easy, name.data(), static_cast<int>(name.size()));
+    char* v = Curl().easy_escape(easy, value.data(), static_cast<int>(value.size()));
     if (!out.empty()) out += '&';
     out += n ? n : "";
     out += '=';
     out += v ? v : "";
-    curl_free(n);
-    curl_free(v);
+    Curl().free(n);
+    Curl().free(v);
   }
   return out;
 }
@@ -74,8 +73,8 @@ struct HttpClient::Transfer {
   bool too_large = false;  // the body passed the request's bound
 
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    if (header_list) curl_slist_free_all(header_list);
+    if (easy) Curl().easy_cleanup(easy);
+    if (header_list) Curl().slist_free_all(header_list);
   }
 
   bool HasDue() const { return done || stalled || paused || !ready.empty() || received != reported; }
@@ -137,19 +136,19 @@ struct HttpClient::Transfer {
 
 HttpClient::HttpClient() {
   internal::GlobalInit();
-  multi_ = curl_multi_init();
+  multi_ = Curl().multi_init();
   if (multi_ == nullptr) throw std::runtime_error("HttpClient: curl_multi_init failed");
   LiveClients().push_back(this);
 }
 
 HttpClient::~HttpClient() {
   for (auto& t : transfers_) {
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
+    Curl().multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
     t->request->state_ = HttpRequestState::Aborted;
     t->request->client_ = nullptr;
   }
   transfers_.clear();
-  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  Curl().multi_cleanup(static_cast<CURLM*>(multi_));
   std::erase(LiveClients(), this);
 }
 
@@ -175,8 +174,8 @@ void HttpClient::DropDeadConnections() {
   if (!dead) return;
   // libcurl offers no way to drop one cached connection; a fresh multi handle closes them all
   // (the healthy ones are opened again when needed).
-  curl_multi_cleanup(static_cast<CURLM*>(multi_));
-  multi_ = curl_multi_init();
+  Curl().multi_cleanup(static_cast<CURLM*>(multi_));
+  multi_ = Curl().multi_init();
   if (multi_ == nullptr) throw std::runtime_error("HttpClient: curl_multi_init failed");
 }
 
@@ -208,7 +207,7 @@ void HttpClient::Send(const std::shared_ptr<HttpRequest>& request) {
 
   auto t = std::make_unique<Transfer>();
   t->request = request;
-  t->easy = curl_easy_init();
+  t->easy = Curl().easy_init();
   if (t->easy == nullptr) throw std::runtime_error("HttpClient::Send: curl_easy_init failed");
   CURL* e = t->easy;
 
@@ -230,72 +229,72 @@ void HttpClient::Send(const std::shared_ptr<HttpRequest>& request) {
     content_type = request->raw_content_type_;
   }
 
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!request->CaFile().empty()) curl_easy_setopt(e, CURLOPT_CAINFO, request->CaFile().c_str());
+  Curl().easy_setopt(e, CURLOPT_URL, url.c_str());
+  Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  Curl().easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+  Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request->CaFile().empty()) Curl().easy_setopt(e, CURLOPT_CAINFO, request->CaFile().c_str());
   // An empty proxy string disables proxies, also those named by the environment.
-  curl_easy_setopt(e, CURLOPT_PROXY, proxy_.c_str());
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
-  curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &HttpClient::OpenSocket);
-  curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, this);
-  curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &HttpClient::CloseSocket);
-  curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, this);
+  Curl().easy_setopt(e, CURLOPT_PROXY, proxy_.c_str());
+  Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+  Curl().easy_setopt(e, CURLOPT_PRIVATE, t.get());
+  Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+  Curl().easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+  Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+  Curl().easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  Curl().easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &HttpClient::OpenSocket);
+  Curl().easy_setopt(e, CURLOPT_OPENSOCKETDATA, this);
+  Curl().easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &HttpClient::CloseSocket);
+  Curl().easy_setopt(e, CURLOPT_CLOSESOCKETDATA, this);
   long buffer = request->IsStreaming()
                     ? static_cast<long>(std::clamp<size_t>(request->StreamFragmentSize(), 16 * 1024, 512 * 1024))
                     : 128L * 1024;
-  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, buffer);
+  Curl().easy_setopt(e, CURLOPT_BUFFERSIZE, buffer);
   if (request->ConnectTimeout().count() > 0) {
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request->ConnectTimeout().count()));
+    Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request->ConnectTimeout().count()));
   }
   if (request->Timeout().count() > 0) {
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request->Timeout().count()));
+    Curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request->Timeout().count()));
   }
   if (request->MaxBodyBytes() > 0) {
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request->MaxBodyBytes()));
+    Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request->MaxBodyBytes()));
   }
   if (request->LowSpeedBytesPerSecond() > 0 && request->LowSpeedWindow().count() > 0) {
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(request->LowSpeedBytesPerSecond()));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request->LowSpeedWindow().count()));
+    Curl().easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(request->LowSpeedBytesPerSecond()));
+    Curl().easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request->LowSpeedWindow().count()));
   }
 
   switch (method) {
-    case HttpMethod::Get: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
-    case HttpMethod::Head: curl_easy_setopt(e, CURLOPT_NOBODY, 1L); break;
-    case HttpMethod::Post: curl_easy_setopt(e, CURLOPT_POST, 1L); break;
-    case HttpMethod::Put: curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT"); break;
-    case HttpMethod::Delete: curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE"); break;
-    case HttpMethod::Patch: curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PATCH"); break;
+    case HttpMethod::Get: Curl().easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
+    case HttpMethod::Head: Curl().easy_setopt(e, CURLOPT_NOBODY, 1L); break;
+    case HttpMethod::Post: Curl().easy_setopt(e, CURLOPT_POST, 1L); break;
+    case HttpMethod::Put: Curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT"); break;
+    case HttpMethod::Delete: Curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE"); break;
+    case HttpMethod::Patch: Curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PATCH"); break;
   }
   if (has_body) {
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.data());
+    Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+    Curl().easy_setopt(e, CURLOPT_POSTFIELDS, t->body.data());
   }
 
-  auto add_header = [&](const std::string& line) { t->header_list = curl_slist_append(t->header_list, line.c_str()); };
+  auto add_header = [&](const std::string& line) { t->header_list = Curl().slist_append(t->header_list, line.c_str()); };
   add_header("Expect:");  // no 100-continue round trip for small form bodies
   if (!content_type.empty()) add_header("Content-Type: " + content_type);
   if (!request->IsKeepAlive()) {
-    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    Curl().easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     add_header("Connection: close");
   }
   if (request->DisableCache()) add_header("Cache-Control: no-cache");
   for (const auto& [name, value] : request->Headers()) {
     add_header(value.empty() ? name + ";" : name + ": " + value);
   }
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->header_list);
+  Curl().easy_setopt(e, CURLOPT_HTTPHEADER, t->header_list);
 
-  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
+  if (Curl().multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
     throw std::runtime_error("HttpClient::Send: curl_multi_add_handle failed");
   }
   request->state_ = HttpRequestState::Queued;
@@ -305,7 +304,7 @@ void HttpClient::Send(const std::shared_ptr<HttpRequest>& request) {
 }
 
 void HttpClient::Remove(Transfer& t) {
-  curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+  Curl().multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
   t.request->client_ = nullptr;
   auto it = std::find_if(transfers_.begin(), transfers_.end(), [&](const auto& p) { return p.get() == &t; });
   if (it != transfers_.end()) transfers_.erase(it);
@@ -325,7 +324,7 @@ void HttpClient::Finish(Transfer& t, int curl_result) {
   auto code = static_cast<CURLcode>(curl_result);
   bool ok = code == CURLE_OK && !t.stalled;
   long status = 0;
-  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+  Curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
   // A streamed body that ends early: what did arrive is handed over first as one more batch, so
   // that a resumable download keeps every byte it received. The request is still in flight
   // during that run, so an Abort() or an exception from it ends the request as from any batch.
@@ -356,13 +355,13 @@ void HttpClient::Finish(Transfer& t, int curl_result) {
     r.error_text_ = "the body is longer than " + std::to_string(r.MaxBodyBytes()) + " bytes";
   } else {
     curl_off_t connect_us = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connect_us);
+    Curl().easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connect_us);
     if (code == CURLE_OPERATION_TIMEDOUT) {
       r.state_ = connect_us == 0 ? HttpRequestState::ConnectionTimedOut : HttpRequestState::TimedOut;
     } else {
       r.state_ = HttpRequestState::Error;
     }
-    r.error_text_ = t.error[0] ? t.error : curl_easy_strerror(code);
+    r.error_text_ = t.error[0] ? t.error : Curl().easy_strerror(code);
   }
   Remove(t);
   if (r.on_finished_) r.on_finished_(r, ok ? &response : nullptr);
@@ -371,12 +370,12 @@ void HttpClient::Finish(Transfer& t, int curl_result) {
 bool HttpClient::PumpOnce() {
   auto* multi = static_cast<CURLM*>(multi_);
   int running = 0;
-  curl_multi_perform(multi, &running);
+  Curl().multi_perform(multi, &running);
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+  while (CURLMsg* msg = Curl().multi_info_read(multi, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
     void* priv = nullptr;
-    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+    Curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
     auto* t = static_cast<Transfer*>(priv);
     t->done = true;
     t->result = msg->data.result;
@@ -397,13 +396,13 @@ bool HttpClient::PumpOnce() {
     if (t == nullptr) continue;
     try {
       long status = 0;
-      curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+      Curl().easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
       request->response_status_ = static_cast<int>(status);
       if (t->received != t->reported) {
         t->reported = t->received;
         if (request->on_progress_) {
           curl_off_t expected = -1;
-          curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+          Curl().easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
           int64_t received = t->received;
           request->on_progress_(*request, received, expected < 0 ? 0 : static_cast<int64_t>(expected));
           t = Find(*request);
@@ -428,7 +427,7 @@ bool HttpClient::PumpOnce() {
       if (t->paused) {
         t->paused = false;
         t->last_activity = SteadyClock::now();
-        curl_easy_pause(t->easy, CURLPAUSE_CONT);
+        Curl().easy_pause(t->easy, CURLPAUSE_CONT);
       }
     } catch (...) {
       if (Transfer* again = Find(*request)) {
@@ -471,7 +470,7 @@ void HttpClient::Wait(std::chrono::milliseconds timeout) {
     }
   }
   int numfds = 0;
-  curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, ms, &numfds);
+  Curl().multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, ms, &numfds);
 }
 
 bool HttpClient::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -3,19 +3,17 @@
 #pragma once
 
 #include <cstring>
-#include <mutex>
 #include <string_view>
 
-#include <curl/curl.h>
 #include <strings.h>
+
+#include "platform/http/curl_library.h"
 
 namespace hotshell::http::internal {
 
-// Runs curl_global_init once per process, before the first transfer.
-inline void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// Loads libcurl and runs its process-wide start-up once, before the first transfer; throws
+// std::runtime_error when libcurl cannot be loaded.
+inline void GlobalInit() { Curl(); }
 
 inline bool StartsWithNoCase(std::string_view s, const char* prefix) {
   size_t n = std::strlen(prefix);

@@ -1,7 +1,8 @@
 #include "platform/http/http_response.h"
 
-#include <curl/curl.h>
 #include <strings.h>
+
+#include "platform/http/curl_library.h"
 
 namespace hotshell::http {
 
@@ -23,8 +24,8 @@ std::string HttpResponse::StrongValidator() const {
   const auto modified = GetFirstHeaderValue("Last-Modified");
   const auto date = GetFirstHeaderValue("Date");
   if (!modified || !date) return "";
-  const time_t m = curl_getdate(modified->c_str(), nullptr);
-  const time_t d = curl_getdate(date->c_str(), nullptr);
+  const time_t m = Curl().getdate(modified->c_str(), nullptr);
+  const time_t d = Curl().getdate(date->c_str(), nullptr);
   return (m >= 0 && d >= 0 && d - m >= 1) ? *modified : std::string();
 }
 

@@ -1,6 +1,5 @@
 #include "platform/http/web_request.h"
 
-#include <curl/curl.h>
 
 #include <string>
 
@@ -30,29 +29,29 @@ WebResponse WebRequest::Get(std::string_view url) {
   }
   internal::GlobalInit();
 
-  CURL* curl = curl_easy_init();
+  CURL* curl = Curl().easy_init();
   if (curl == nullptr) {
     response.error = "could not start a transfer";
     return response;
   }
   std::string target(url);
   char message[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "file,http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.bytes);
-  CURLcode code = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-  curl_easy_cleanup(curl);
+  Curl().easy_setopt(curl, CURLOPT_URL, target.c_str());
+  Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "file,http,https");
+  Curl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
+  Curl().easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+  Curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+  Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+  Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &response.bytes);
+  CURLcode code = Curl().easy_perform(curl);
+  Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  Curl().easy_cleanup(curl);
 
   if (code != CURLE_OK) {
-    response.error = message[0] != '\0' ? message : curl_easy_strerror(code);
+    response.error = message[0] != '\0' ? message : Curl().easy_strerror(code);
     response.bytes.clear();
   } else if (response.status >= 400) {
     response.error = "HTTP status " + std::to_string(response.status);

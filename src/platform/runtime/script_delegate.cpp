@@ -22,33 +22,52 @@ std::string DelegateKind::ToString() const {
   return out + ">";
 }
 
-ScriptDelegate ScriptDelegate::FromManaged(std::shared_ptr<ScriptDomain> domain, MonoObject* delegate) {
-  if (delegate == nullptr) throw ScriptError(ScriptErrorKind::kNullReference, "script callback is null");
-  MonoClass* klass = mono_object_get_class(delegate);
+namespace {
+
+// The shared part of delegates of klass. Throws as FromManaged does when domain takes no
+// delegate of that class.
+std::shared_ptr<const DelegateType> MakeDelegateType(const ScriptDomain& domain, MonoClass* klass) {
   MonoClass* base = mono_class_from_name(mono_get_corlib(), "System", "Delegate");
   if (!mono_class_is_subclass_of(klass, base, 0)) {
     throw ScriptError(ScriptErrorKind::kInvalidCast, ScriptType(klass).FullName() + " is not a delegate");
   }
-  auto state = std::make_shared<State>();
-  state->invoke = mono_get_delegate_invoke(klass);
-  state->type_name = ScriptType(klass).FullName();
-  MonoMethodSignature* sig = mono_method_signature(state->invoke);
+  auto type = std::make_shared<DelegateType>();
+  type->invoke = mono_get_delegate_invoke(klass);
+  type->type_name = ScriptType(klass).FullName();
+  MonoMethodSignature* sig = mono_method_signature(type->invoke);
   void* iter = nullptr;
   bool refs_only = true;
   while (MonoType* p = mono_signature_get_params(sig, &iter)) {
-    state->kind.params.push_back(TypeFullName(p));
+    type->kind.params.push_back(TypeFullName(p));
     refs_only = refs_only && mono_type_is_reference(p);
   }
   std::string result = TypeFullName(mono_signature_get_return_type(sig));
-  if (result != "System.Void") state->kind.result = result;
-  state->refs_only_action = refs_only && state->kind.result.empty() && state->kind.params.size() <= 3;
+  if (result != "System.Void") type->kind.result = result;
+  type->refs_only_action = refs_only && type->kind.result.empty() && type->kind.params.size() <= 3;
 
-  bool plain_action = state->kind.params.empty() && state->kind.result.empty();
-  if (!plain_action && !domain->HasDelegateKind(state->kind) && !domain->FindConvertor(state->type_name)) {
-    throw ScriptError(ScriptErrorKind::kMissingMember,
-                      "no delegate kind registered for " + state->kind.ToString() + " (script callback of type " +
-                          state->type_name + "); add it to the delegate table");
+  bool plain_action = type->kind.params.empty() && type->kind.result.empty();
+  if (!plain_action && !domain.HasDelegateKind(type->kind) && !domain.FindConvertor(type->type_name)) {
+    throw ScriptError(ScriptErrorKind::kMissingMember, "no delegate kind registered for " + type->kind.ToString() +
+                                                           " (script callback of type " + type->type_name +
+                                                           "); add it to the delegate table");
   }
+  return type;
+}
+
+}  // namespace
+
+ScriptDelegate ScriptDelegate::FromManaged(std::shared_ptr<ScriptDomain> domain, MonoObject* delegate) {
+  if (delegate == nullptr) throw ScriptError(ScriptErrorKind::kNullReference, "script callback is null");
+  MonoClass* klass = mono_object_get_class(delegate);
+  // Only accepted classes are kept: a kind or convertor registered later may accept a class
+  // refused now, and nothing registered is ever withdrawn.
+  std::shared_ptr<const DelegateType> type = domain->FindDelegateType(klass);
+  if (!type) {
+    type = MakeDelegateType(*domain, klass);
+    domain->KeepDelegateType(klass, type);
+  }
+  auto state = std::make_shared<State>();
+  state->type = std::move(type);
   state->raw_domain = domain->Raw();
   state->domain = std::move(domain);
   state->pin = mono_gchandle_new(delegate, /*pinned=*/1);
@@ -58,8 +77,8 @@ ScriptDelegate ScriptDelegate::FromManaged(std::shared_ptr<ScriptDomain> domain,
   return d;
 }
 
-const DelegateKind& ScriptDelegate::Kind() const { return state_->kind; }
-const std::string& ScriptDelegate::TypeName() const { return state_->type_name; }
+const DelegateKind& ScriptDelegate::Kind() const { return state_->type->kind; }
+const std::string& ScriptDelegate::TypeName() const { return state_->type->type_name; }
 const std::shared_ptr<ScriptDomain>& ScriptDelegate::Domain() const { return state_->domain; }
 MonoObject* ScriptDelegate::Object() const { return state_ ? state_->target : nullptr; }
 MonoDomain* ScriptDelegate::RawDomain() const { return state_->raw_domain; }
@@ -72,16 +91,16 @@ const ScriptDelegate::State& ScriptDelegate::Require() const {
 void* ScriptDelegate::MakeThunk() const {
   HOTSHELL_ASSERT_RUNTIME_THREAD();
   DomainScope scope(state_->raw_domain);
-  state_->thunk = mono_method_get_unmanaged_thunk(state_->invoke);
-  return state_->thunk;
+  state_->type->thunk = mono_method_get_unmanaged_thunk(state_->type->invoke);
+  return state_->type->thunk;
 }
 
 MonoObject* ScriptDelegate::InvokeRaw(void** args) const {
   HOTSHELL_ASSERT_RUNTIME_THREAD();
   const State& s = Require();
-  if (s.refs_only_action) {
+  if (s.type->refs_only_action) {
     auto* a = reinterpret_cast<MonoObject**>(args);
-    switch (s.kind.params.size()) {
+    switch (s.type->kind.params.size()) {
       case 0: InvokeNative<void>(); return nullptr;
       case 1: InvokeNative<void>(a[0]); return nullptr;
       case 2: InvokeNative<void>(a[0], a[1]); return nullptr;
@@ -91,19 +110,20 @@ MonoObject* ScriptDelegate::InvokeRaw(void** args) const {
   DomainScope scope(s.raw_domain);
   MonoObject* exc = nullptr;
   ScriptCallScope call;
-  MonoObject* result = mono_runtime_invoke(s.invoke, s.target, args, &exc);
+  MonoObject* result = mono_runtime_invoke(s.type->invoke, s.target, args, &exc);
   if (exc) ThrowScriptException(exc);
   return result;
 }
 
 void ScriptDelegate::CheckKind(const DelegateKind& expected, KindLifetime lifetime) const {
   const State& s = Require();
-  if (lifetime == KindLifetime::kLasting && s.checked == &expected) return;
-  if (!(s.kind == expected)) {
+  const DelegateType& t = *s.type;
+  if (lifetime == KindLifetime::kLasting && t.checked == &expected) return;
+  if (!(t.kind == expected)) {
     throw ScriptError(ScriptErrorKind::kInvalidCast, "Specified cast is not valid: script callback is " +
-                                                         s.kind.ToString() + ", expected " + expected.ToString());
+                                                         t.kind.ToString() + ", expected " + expected.ToString());
   }
-  if (lifetime == KindLifetime::kLasting) s.checked = &expected;
+  if (lifetime == KindLifetime::kLasting) t.checked = &expected;
 }
 
 }  // namespace hotshell::runtime

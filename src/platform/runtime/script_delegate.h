@@ -142,6 +142,18 @@ class ScriptDelegate {
   std::shared_ptr<State> state_;
 };
 
+// What every delegate of one delegate class in one domain shares: worked out at the first
+// delegate of the class that the domain accepted, then kept by the domain (ScriptDomain::
+// FindDelegateType), so wrapping a further delegate of the class costs one lookup.
+struct DelegateType {
+  MonoMethod* invoke = nullptr;
+  mutable void* thunk = nullptr;  // direct entry point of invoke, made at the first call
+  mutable const DelegateKind* checked = nullptr;  // the last expected kind that matched
+  bool refs_only_action = false;  // every parameter a reference, no result
+  DelegateKind kind;
+  std::string type_name;
+};
+
 struct ScriptDelegate::State {
   State() = default;
   State(const State&) = delete;
@@ -152,19 +164,14 @@ struct ScriptDelegate::State {
   MonoDomain* raw_domain = nullptr;
   uint32_t pin = 0;             // pinned GC handle of the delegate
   MonoObject* target = nullptr;  // its address, fixed while pinned
-  MonoMethod* invoke = nullptr;
-  mutable void* thunk = nullptr;
-  mutable const DelegateKind* checked = nullptr;  // the last expected kind that matched
-  bool refs_only_action = false;  // every parameter a reference, no result
-  DelegateKind kind;
-  std::string type_name;
+  std::shared_ptr<const DelegateType> type;
 };
 
 template <class R, class... T>
 R ScriptDelegate::InvokeNative(T... args) const {
   const State& s = Require();
   using Fn = R (*)(MonoObject*, T..., MonoException**);
-  auto fn = reinterpret_cast<Fn>(s.thunk != nullptr ? s.thunk : MakeThunk());
+  auto fn = reinterpret_cast<Fn>(s.type->thunk != nullptr ? s.type->thunk : MakeThunk());
   return CallEntry<R>(s.raw_domain, fn, s.target, args...);
 }
 

@@ -170,6 +170,7 @@ ScriptDomain::~ScriptDomain() {
   // Drop everything that may hold script objects or code of this domain before it goes.
   adapters_.clear();
   convertors_.clear();
+  delegate_types_.clear();
   redirections_.clear();
   types_.clear();
   if (ScriptCallScope::Depth() > 0) {
@@ -383,6 +384,15 @@ void ScriptDomain::RegisterDelegateConvertor(std::string target_type, DelegateCo
 const DelegateConvertor* ScriptDomain::FindConvertor(std::string_view target_type) const {
   auto it = convertors_.find(target_type);
   return it == convertors_.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<const DelegateType> ScriptDomain::FindDelegateType(MonoClass* klass) const {
+  auto it = delegate_types_.find(klass);
+  return it == delegate_types_.end() ? nullptr : it->second;
+}
+
+void ScriptDomain::KeepDelegateType(MonoClass* klass, std::shared_ptr<const DelegateType> type) {
+  delegate_types_[klass] = std::move(type);
 }
 
 std::any ScriptDomain::RunConvertor(const ScriptDelegate& d) {

@@ -36,6 +36,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <any>
 #include <vector>
 
@@ -149,6 +150,10 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
   const std::vector<DelegateKind>& DelegateKinds() const { return kinds_; }
   void RegisterDelegateConvertor(std::string target_type, DelegateConvertor convertor);
   const DelegateConvertor* FindConvertor(std::string_view target_type) const;
+  // What ScriptDelegate::FromManaged worked out for an accepted delegate class of this domain,
+  // or null; kept until the domain goes.
+  std::shared_ptr<const DelegateType> FindDelegateType(MonoClass* klass) const;
+  void KeepDelegateType(MonoClass* klass, std::shared_ptr<const DelegateType> type);
   // Converts a script delegate of a registered target type to the convertor's callback type T.
   // Throws ScriptError(kMissingMember) when no convertor is registered for the delegate's type,
   // ScriptError(kInvalidCast) when the convertor makes something other than T.
@@ -196,6 +201,7 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
   std::vector<std::shared_ptr<ShellTypeAdapter>> adapters_;
   std::vector<DelegateKind> kinds_;
   std::map<std::string, DelegateConvertor, std::less<>> convertors_;
+  std::unordered_map<MonoClass*, std::shared_ptr<const DelegateType>> delegate_types_;
   std::map<std::string, CallRedirection, std::less<>> redirections_;
   std::map<std::pair<MonoClass*, std::string>, MonoMethod*> script_methods_;  // FindScriptMethod answers
   bool debug_service_running_ = false;
