@@ -24,12 +24,16 @@ public abstract class ProtoMessage : ShellHandle
         m_Handle = handle;
     }
 
+    // A received message's native body belongs to the batch it was delivered with (the shell
+    // makes such objects without a finalizer of their own); null for every other message.
+    internal MessageBatch m_Batch;
+
     /// <summary>Hands the native message back to the shell, which frees it on the main thread.</summary>
     ~ProtoMessage()
     {
         long handle = m_Handle;
         m_Handle = 0;
-        if (handle != 0) Release(handle);
+        if (handle != 0 && m_Batch == null) Release(handle);
     }
 
     // Brings the native message up to date before it is sent (lists kept on this side).
@@ -72,6 +76,25 @@ public abstract class ProtoMessage : ShellHandle
 
     [MethodImpl(MethodImplOptions.InternalCall)]
     internal static extern void SetParams(long handle, long[] paramHandles);
+}
+
+// The native bodies of received messages delivered one after another, which the shell frees
+// together once no message object of the batch is left: a message a script keeps keeps its
+// batch, and a stream of messages that nobody keeps costs one finalizer per batch, not one per
+// message.
+internal sealed class MessageBatch
+{
+    internal long m_Handle;
+
+    ~MessageBatch()
+    {
+        long handle = m_Handle;
+        m_Handle = 0;
+        if (handle != 0) Release(handle);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    private static extern void Release(long handle);
 }
 
 /// <summary>The login message, client to server, with <see cref="TcpMessage.MessageId.AUTH"/>.</summary>

@@ -103,38 +103,27 @@ void TimeLine::Reset() {
 
 void TimeLine::AddCallback(TimeCallback callback) {
   if (!callback) return;
-  std::shared_ptr<const CallbackList> old = Callback_.load();
-  std::shared_ptr<const CallbackList> next;
-  do {
-    auto list = old ? std::make_shared<CallbackList>(*old) : std::make_shared<CallbackList>();
-    list->push_back(callback);
-    next = std::move(list);
-  } while (!Callback_.compare_exchange_weak(old, next));
+  auto list = Callback_ ? std::make_shared<CallbackList>(*Callback_) : std::make_shared<CallbackList>();
+  list->push_back(std::move(callback));
+  Callback_ = std::move(list);
 }
 
 void TimeLine::RemoveCallback(const TimeCallback& callback) {
-  std::shared_ptr<const CallbackList> old = Callback_.load();
-  std::shared_ptr<const CallbackList> next;
-  do {
-    if (!old) return;
-    // A multicast removal takes out the last occurrence of the callback.
-    auto it = std::find(old->rbegin(), old->rend(), callback);
-    if (it == old->rend()) return;
-    auto list = std::make_shared<CallbackList>(*old);
-    list->erase(list->begin() + (std::distance(it, old->rend()) - 1));
-    next = list->empty() ? nullptr : std::shared_ptr<const CallbackList>(std::move(list));
-  } while (!Callback_.compare_exchange_weak(old, next));
+  if (!Callback_) return;
+  // A multicast removal takes out the last occurrence of the callback.
+  auto it = std::find(Callback_->rbegin(), Callback_->rend(), callback);
+  if (it == Callback_->rend()) return;
+  auto list = std::make_shared<CallbackList>(*Callback_);
+  list->erase(list->begin() + (std::distance(it, Callback_->rend()) - 1));
+  Callback_ = list->empty() ? nullptr : std::shared_ptr<const CallbackList>(std::move(list));
 }
 
-void TimeLine::ClearCallbacks() { Callback_.store(nullptr); }
+void TimeLine::ClearCallbacks() { Callback_ = nullptr; }
 
-size_t TimeLine::CallbackCount() const {
-  std::shared_ptr<const CallbackList> list = Callback_.load();
-  return list ? list->size() : 0;
-}
+size_t TimeLine::CallbackCount() const { return Callback_ ? Callback_->size() : 0; }
 
 void TimeLine::CallbackFun() {
-  std::shared_ptr<const CallbackList> list = Callback_.load();  // the list as it is now
+  std::shared_ptr<const CallbackList> list = Callback_;  // the list as it is now
   if (!list) return;
   try {
     for (const TimeCallback& cb : *list) (*cb)(*this);

@@ -5,12 +5,11 @@
 // Dates, durations and intervals are signed 64-bit counts of whole seconds, or of milliseconds in
 // millisecond mode; a line only adds elapsed time to the caller's dates.
 // Owner: shared — TimerManager holds registered lines, script handles may hold them too.
-// Thread: main thread. Callback additions and removals replace the whole list atomically, so a
-// list being invoked is never changed under it.
+// Thread: main thread. Callback additions and removals replace the whole list, so a list being
+// invoked is never changed under it.
 // Failures: a callback that throws is logged as an exception and the line goes on.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,7 +65,7 @@ class TimeLine : public std::enable_shared_from_this<TimeLine> {
   void RemoveCallback(const TimeCallback& callback);
   size_t CallbackCount() const;
   // The callbacks as they are now, in the order they were added (null: none).
-  std::shared_ptr<const std::vector<TimeCallback>> Callbacks() const { return Callback_.load(); }
+  std::shared_ptr<const std::vector<TimeCallback>> Callbacks() const { return Callback_; }
   void ClearCallbacks();
   void Destroy() { Destroyed_ = true; }
 
@@ -84,7 +83,7 @@ class TimeLine : public std::enable_shared_from_this<TimeLine> {
   int64_t m_CurrentDate = 0;
   int64_t BeginDate_ = 0;
   int64_t Duration_ = 0;
-  std::atomic<std::shared_ptr<const CallbackList>> Callback_;
+  std::shared_ptr<const CallbackList> Callback_;
   int64_t EndDate_ = 0;
   float m_RealTime = 0;
   float ElapseTime_ = 0;

@@ -106,6 +106,28 @@ TEST_F(ScriptNetTest, MessagesAScriptKeepsStayIntactWhileReleasedOnesAreReused) 
   EXPECT_EQ(Call("KeptChanged"), "");
 }
 
+// The last push of a flood is the only one left of its batch of bodies, the batch still being
+// filled when the connection closes; the bodies around it are released (some also finalized by the
+// script's own request) and reused by a second flood.
+TEST_F(ScriptNetTest, TheLastMessageKeptOutlivesItsConnectionAndTheBodiesAroundIt) {
+  constexpr int kPushes = 5001;  // not a whole number of batches
+  auto seen = [&] { return runtime::Marshal<int32_t>::FromObject(Invoke("Seen")); };
+  for (int round = 0; round < 2; ++round) {
+    GameServerProcess server({"--flood", std::to_string(kPushes), "--quiet"});
+    int32_t port = server.port();
+    ASSERT_EQ(Call("ConnectKeepingLast", &port), "true");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (seen() < kPushes && std::chrono::steady_clock::now() < deadline) Frame();
+    ASSERT_EQ(seen(), kPushes);
+    Call("Close");
+    for (int i = 0; i < 2; ++i) {
+      Call("Collect");
+      Frame();
+    }
+    EXPECT_EQ(Call("LastText"), "{\"n\":5001}");
+  }
+}
+
 TEST_F(ScriptNetTest, TextFormsAndAbsentStrings) {
   EXPECT_EQ(Call("Texts"),
             "code:200\nmsg:ok\ndata|messageId:HEART_BEAT\nmessage:\n|CSAuthMessage|True|messageId:PUSH\nmessage:\n"

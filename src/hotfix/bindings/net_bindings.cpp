@@ -22,6 +22,7 @@
 #include "platform/runtime/script_delegate.h"
 #include "platform/runtime/script_domain.h"
 #include "platform/runtime/script_error.h"
+#include "platform/runtime/script_object.h"
 #include "platform/runtime/script_type.h"
 
 namespace hotshell {
@@ -75,10 +76,26 @@ int64_t Create(int32_t kind) {
   throw std::invalid_argument("no message kind " + std::to_string(kind));
 }
 
-// Boxes released by the finalizer thread, deleted together on the main loop.
+// The boxes of received bodies delivered one after another to a script, owned together by one
+// script MessageBatch object that every body object of the batch refers to: the bodies need no
+// finalizer each, and the batch is released when the last of them (or the batch being filled)
+// is collected. Bounded in count and bytes, so that a body a script keeps holds back little else.
+struct BoxBatch {
+  static constexpr size_t kMaxBoxes = 64;
+  static constexpr size_t kMaxBytes = size_t{256} << 10;
+
+  bool Full() const { return used == kMaxBoxes || bytes >= kMaxBytes; }
+
+  MessageBox boxes[kMaxBoxes];  // a body object's m_Handle points at one of these
+  size_t used = 0;
+  size_t bytes = 0;
+};
+
+// Boxes and batches released by the finalizer thread, deleted together on the main loop.
 struct ReleasedBoxes {
   std::mutex lock;
   std::vector<MessageBox*> boxes;
+  std::vector<BoxBatch*> batches;
 };
 ReleasedBoxes& Released() {
   static ReleasedBoxes* released = new ReleasedBoxes();  // outlives every finalizer run
@@ -87,9 +104,11 @@ ReleasedBoxes& Released() {
 
 void DeleteReleasedBoxes() {
   std::vector<MessageBox*> boxes;
+  std::vector<BoxBatch*> batches;
   {
     std::lock_guard<std::mutex> guard(Released().lock);
     boxes.swap(Released().boxes);
+    batches.swap(Released().batches);
   }
   // The bodies nobody else holds go back to the receive threads, to be decoded into again.
   // Kept from one run to the next, so that the list's storage is reused.
@@ -99,6 +118,12 @@ void DeleteReleasedBoxes() {
     if (box->message) bodies.push_back(std::move(box->message));
     delete box;
   }
+  for (BoxBatch* batch : batches) {
+    for (size_t i = 0; i < batch->used; ++i) {
+      if (batch->boxes[i].message) bodies.push_back(std::move(batch->boxes[i].message));
+    }
+    delete batch;
+  }
   MessageRecycler::Instance().Give(envelopes, bodies);
 }
 
@@ -106,17 +131,22 @@ void DeleteReleasedBoxes() {
 // on the main thread, which may still be inside a call on this box when the object that held it
 // was found unreachable: the box is deleted on the main loop. One queued action deletes all the
 // boxes released until it runs (a stream of received messages releases many per frame).
-void Release(int64_t handle) {
-  auto* box = reinterpret_cast<MessageBox*>(static_cast<intptr_t>(handle));
+template <typename T>
+void ReleaseLater(std::vector<T*> ReleasedBoxes::*list, int64_t handle) {
   bool first;
   {
     std::lock_guard<std::mutex> guard(Released().lock);
-    first = Released().boxes.empty();
-    Released().boxes.push_back(box);
+    first = Released().boxes.empty() && Released().batches.empty();
+    (Released().*list).push_back(reinterpret_cast<T*>(static_cast<intptr_t>(handle)));
   }
   // PostToCurrent refuses when there is no frame loop (any more): nothing would drain the list.
   if (first && !engine::MainThreadDispatcher::PostToCurrent(&DeleteReleasedBoxes)) DeleteReleasedBoxes();
 }
+
+void Release(int64_t handle) { ReleaseLater(&ReleasedBoxes::boxes, handle); }
+
+// MessageBatch's finalizer, on the same terms as Release.
+void ReleaseBatch(int64_t handle) { ReleaseLater(&ReleasedBoxes::batches, handle); }
 
 int64_t GetNumber(int64_t handle, int32_t number) {
   const Message& m = *MessageOf(handle);
@@ -208,13 +238,18 @@ class ScriptDelivery {
     common_ = RequireClass(domain, "SCCommonMessage");
     push_ = RequireClass(domain, "SCPushMessage");
     handleOffset_ = mono_field_get_offset(RequireField(common_, "m_Handle"));
-    if (mono_field_get_offset(RequireField(push_, "m_Handle")) != handleOffset_) {
-      throw ScriptError(ScriptErrorKind::kMissingMember, "SCPushMessage.m_Handle is not where SCCommonMessage has it");
+    bodyBatchOffset_ = mono_field_get_offset(RequireField(common_, "m_Batch"));
+    if (mono_field_get_offset(RequireField(push_, "m_Handle")) != handleOffset_ ||
+        mono_field_get_offset(RequireField(push_, "m_Batch")) != bodyBatchOffset_) {
+      throw ScriptError(ScriptErrorKind::kMissingMember, "SCPushMessage's fields are not where SCCommonMessage has them");
     }
+    MonoClass* batch = RequireClass(domain, "MessageBatch");
+    batchHandleOffset_ = mono_field_get_offset(RequireField(batch, "m_Handle"));
     // The classes' tables in this domain, so that each message skips the lookup.
     tcpMessageTable_ = RequireTable(domain, tcpMessage_);
     commonTable_ = RequireTable(domain, common_);
     pushTable_ = RequireTable(domain, push_);
+    batchTable_ = RequireTable(domain, batch);
     invoke_ = reinterpret_cast<Invoke>(
         mono_method_get_unmanaged_thunk(mono_get_delegate_invoke(mono_object_get_class(callback_.Object()))));
   }
@@ -242,9 +277,17 @@ class ScriptDelivery {
       if (table == nullptr) {
         body = NewShellHandle(*callback_.Domain(), message.message->GetDescriptor()->name(), Box(message.message));
       } else {
-        body = Checked(mono_object_new_specific(table));  // registers the finalizer
+        if (batch_ == nullptr || batch_->Full()) StartBatch();
+        MonoObject* owner = batchObject_.Get();
+        // Without the finalizer ProtoMessage has: the batch releases the box.
+        body = Checked(mono_object_new_fast(table));
+        MessageBox& box = batch_->boxes[batch_->used++];
+        box.message = message.message;
+        batch_->bytes += sizeof(MessageBox) + BodyBytes(m);
         // A plain value field: no write barrier needed.
-        *reinterpret_cast<int64_t*>(reinterpret_cast<char*>(body) + handleOffset_) = Box(message.message);
+        *reinterpret_cast<int64_t*>(reinterpret_cast<char*>(body) + handleOffset_) =
+            static_cast<int64_t>(reinterpret_cast<intptr_t>(&box));
+        mono_gc_wbarrier_set_field(body, reinterpret_cast<char*>(body) + bodyBatchOffset_, owner);
       }
     }
     // TcpMessage has no finalizer: the runtime's fast path.
@@ -256,6 +299,23 @@ class ScriptDelivery {
 
  private:
   using Invoke = void (*)(MonoObject* self, MonoObject* message, MonoException** exc);
+
+  // A new batch to fill, owned by a new script MessageBatch; the one filled so far is left to
+  // the body objects that refer to it.
+  void StartBatch() const {
+    auto batch = std::make_unique<BoxBatch>();
+    MonoObject* owner = Checked(mono_object_new_specific(batchTable_));  // registers the finalizer
+    *reinterpret_cast<int64_t*>(reinterpret_cast<char*>(owner) + batchHandleOffset_) =
+        static_cast<int64_t>(reinterpret_cast<intptr_t>(batch.get()));
+    batchObject_ = runtime::ScriptObject(owner);
+    batch_ = batch.release();  // the script object owns it now
+  }
+  // What a received body holds, roughly (its strings), for the batch's bound.
+  static size_t BodyBytes(const Message& m) {
+    if (typeid(m) == typeid(SCPushMessage)) return static_cast<const SCPushMessage&>(m).jsonstr().size();
+    const auto& common = static_cast<const SCCommonMessage&>(m);
+    return common.msg().size() + common.data().size();
+  }
 
   static MonoClass* RequireClass(runtime::ScriptDomain& domain, const char* name) {
     runtime::ScriptType type = domain.FindType(name);
@@ -290,7 +350,13 @@ class ScriptDelivery {
   MonoVTable* tcpMessageTable_;
   MonoVTable* commonTable_;
   MonoVTable* pushTable_;
+  MonoVTable* batchTable_;
+  uint32_t bodyBatchOffset_;
+  uint32_t batchHandleOffset_;
   Invoke invoke_;
+  // The batch being filled and the script object that owns it (main thread, like every call).
+  mutable runtime::ScriptObject batchObject_;
+  mutable BoxBatch* batch_ = nullptr;
 };
 
 MonoBoolean Connect(MonoObject*, MonoString* url, int32_t port, MonoObject* successAction, MonoObject* failedAction,
@@ -343,6 +409,7 @@ void BindTcpMessages() {
   runtime::RegisterInternalCalls({
       runtime::Bind<&Create>("ProtoMessage::Create"),
       runtime::Bind<&Release>("ProtoMessage::Release"),
+      runtime::Bind<&ReleaseBatch>("MessageBatch::Release"),
       runtime::Bind<&GetNumber>("ProtoMessage::GetNumber"),
       runtime::Bind<&SetNumber>("ProtoMessage::SetNumber"),
       runtime::Bind<&GetText>("ProtoMessage::GetText"),

@@ -63,8 +63,16 @@ void SetCurrentDomain(MonoDomain* domain);
 // Makes domain the thread's current runtime domain for the scope (no-op when it is already).
 class DomainScope {
  public:
-  explicit DomainScope(MonoDomain* domain);
-  ~DomainScope();
+  explicit DomainScope(MonoDomain* domain) {
+    MonoDomain* current = CurrentDomain();
+    if (current != domain) {
+      previous_ = current;
+      SetCurrentDomain(domain);
+    }
+  }
+  ~DomainScope() {
+    if (previous_ != nullptr) SetCurrentDomain(previous_);
+  }
   DomainScope(const DomainScope&) = delete;
   DomainScope& operator=(const DomainScope&) = delete;
 

@@ -81,12 +81,7 @@ const DelegateKind& ScriptDelegate::Kind() const { return state_->type->kind; }
 const std::string& ScriptDelegate::TypeName() const { return state_->type->type_name; }
 const std::shared_ptr<ScriptDomain>& ScriptDelegate::Domain() const { return state_->domain; }
 MonoObject* ScriptDelegate::Object() const { return state_ ? state_->target : nullptr; }
-MonoDomain* ScriptDelegate::RawDomain() const { return state_->raw_domain; }
-
-const ScriptDelegate::State& ScriptDelegate::Require() const {
-  if (!state_) throw ScriptError(ScriptErrorKind::kNullReference, "empty script callback");
-  return *state_;
-}
+void ScriptDelegate::ThrowEmpty() { throw ScriptError(ScriptErrorKind::kNullReference, "empty script callback"); }
 
 void* ScriptDelegate::MakeThunk() const {
   HOTSHELL_ASSERT_RUNTIME_THREAD();
@@ -115,10 +110,8 @@ MonoObject* ScriptDelegate::InvokeRaw(void** args) const {
   return result;
 }
 
-void ScriptDelegate::CheckKind(const DelegateKind& expected, KindLifetime lifetime) const {
-  const State& s = Require();
-  const DelegateType& t = *s.type;
-  if (lifetime == KindLifetime::kLasting && t.checked == &expected) return;
+void ScriptDelegate::CheckKindFully(const DelegateKind& expected, KindLifetime lifetime) const {
+  const DelegateType& t = *Require().type;
   if (!(t.kind == expected)) {
     throw ScriptError(ScriptErrorKind::kInvalidCast, "Specified cast is not valid: script callback is " +
                                                          t.kind.ToString() + ", expected " + expected.ToString());

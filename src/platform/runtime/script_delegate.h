@@ -136,6 +136,9 @@ class ScriptDelegate {
   struct State;
   MonoDomain* RawDomain() const;
   const State& Require() const;
+  [[noreturn]] static void ThrowEmpty();
+  // The full check, after the remembered pass did not apply.
+  void CheckKindFully(const DelegateKind& expected, KindLifetime lifetime) const;
   // Makes the direct entry point of the delegate type's Invoke and keeps it.
   void* MakeThunk() const;
 
@@ -166,6 +169,19 @@ struct ScriptDelegate::State {
   MonoObject* target = nullptr;  // its address, fixed while pinned
   std::shared_ptr<const DelegateType> type;
 };
+
+inline MonoDomain* ScriptDelegate::RawDomain() const { return state_->raw_domain; }
+
+inline const ScriptDelegate::State& ScriptDelegate::Require() const {
+  if (!state_) ThrowEmpty();
+  return *state_;
+}
+
+// Inline: a callback checks its kind at every call, and the remembered pass is one comparison.
+inline void ScriptDelegate::CheckKind(const DelegateKind& expected, KindLifetime lifetime) const {
+  if (lifetime == KindLifetime::kLasting && Require().type->checked == &expected) return;
+  CheckKindFully(expected, lifetime);
+}
 
 template <class R, class... T>
 R ScriptDelegate::InvokeNative(T... args) const {

@@ -137,18 +137,6 @@ void SetCurrentDomain(MonoDomain* domain) {
   internal::g_current_domain = domain;
 }
 
-DomainScope::DomainScope(MonoDomain* domain) {
-  MonoDomain* current = CurrentDomain();
-  if (current != domain) {
-    previous_ = current;
-    SetCurrentDomain(domain);
-  }
-}
-
-DomainScope::~DomainScope() {
-  if (previous_ != nullptr) SetCurrentDomain(previous_);
-}
-
 std::shared_ptr<ScriptDomain> ScriptDomain::Create(std::string_view friendly_name) {
   HOTSHELL_ASSERT_RUNTIME_THREAD();
   ScriptRuntime::Require();
