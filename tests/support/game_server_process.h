@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +23,12 @@ class GameServerProcess {
     if (pipe2(out, O_CLOEXEC) != 0) return;
     std::vector<std::string> argv{HOTSHELL_GAME_SERVER, "--port", "0"};
     argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+      // The server ends with the test process, also when that crashes or is killed.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(127);
       dup2(out[1], STDOUT_FILENO);
       std::vector<char*> cargs;
       for (auto& a : argv) cargs.push_back(a.data());
