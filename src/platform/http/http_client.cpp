@@ -135,7 +135,6 @@ struct HttpClient::Transfer {
 };
 
 HttpClient::HttpClient() {
-  internal::GlobalInit();
   multi_ = Curl().multi_init();
   if (multi_ == nullptr) throw std::runtime_error("HttpClient: curl_multi_init failed");
   LiveClients().push_back(this);

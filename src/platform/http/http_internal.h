@@ -1,5 +1,4 @@
-// Pieces the HTTP client and the blocking fetch share: libcurl's process-wide start-up and the
-// scheme test. Thread: any thread.
+// Pieces the HTTP client and the blocking fetch share: the scheme test. Thread: any thread.
 #pragma once
 
 #include <cstring>
@@ -10,10 +9,6 @@
 #include "platform/http/curl_library.h"
 
 namespace hotshell::http::internal {
-
-// Loads libcurl and runs its process-wide start-up once, before the first transfer; throws
-// std::runtime_error when libcurl cannot be loaded.
-inline void GlobalInit() { Curl(); }
 
 inline bool StartsWithNoCase(std::string_view s, const char* prefix) {
   size_t n = std::strlen(prefix);

@@ -27,7 +27,6 @@ WebResponse WebRequest::Get(std::string_view url) {
     response.error = "unsupported URL: " + std::string(url);
     return response;
   }
-  internal::GlobalInit();
 
   CURL* curl = Curl().easy_init();
   if (curl == nullptr) {
