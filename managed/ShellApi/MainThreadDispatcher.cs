@@ -51,8 +51,10 @@ internal sealed class ShellSynchronizationContext : SynchronizationContext
     internal readonly int m_MainThreadId;
     private readonly long m_Token;
     private readonly object m_Lock = new object();
-    private List<KeyValuePair<SendOrPostCallback, object>> m_Queue = new List<KeyValuePair<SendOrPostCallback, object>>();
-    private List<KeyValuePair<SendOrPostCallback, object>> m_Running = new List<KeyValuePair<SendOrPostCallback, object>>();
+    // Made by the first Post: a module that never posts never compiles the queue's code (the
+    // install runs in every module's start-up).
+    private List<KeyValuePair<SendOrPostCallback, object>> m_Queue;
+    private List<KeyValuePair<SendOrPostCallback, object>> m_Running;
 
     private ShellSynchronizationContext(long token)
     {
@@ -73,6 +75,7 @@ internal sealed class ShellSynchronizationContext : SynchronizationContext
         bool first;
         lock (m_Lock)
         {
+            if (m_Queue == null) m_Queue = new List<KeyValuePair<SendOrPostCallback, object>>();
             first = m_Queue.Count == 0;
             m_Queue.Add(new KeyValuePair<SendOrPostCallback, object>(d, state));
         }
@@ -114,6 +117,7 @@ internal sealed class ShellSynchronizationContext : SynchronizationContext
             context.m_Queue = context.m_Running;
             context.m_Running = batch;
         }
+        if (batch == null) return;
         // What is posted while this runs waits for the next frame (its Post asked for a drain).
         for (int i = 0; i < batch.Count; i++)
         {

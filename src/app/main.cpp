@@ -2,6 +2,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -56,8 +57,13 @@ int main(int argc, char** argv) {
     player.RunLoop();
     g_running.store(nullptr);
     player.Cleanup();
-    if (int signal = hotshell::ScriptWatchdog::StopSignal()) return 128 + signal;
-    return player.ExitCode();
+    int code = player.ExitCode();
+    if (int signal = hotshell::ScriptWatchdog::StopSignal()) code = 128 + signal;
+    // Cleanup has ended everything the run owns (log records are written as they are made, the
+    // servers are stopped); static destruction would only take the libraries' tables apart, about
+    // 1.5 ms of every run's exit.
+    std::fflush(nullptr);
+    std::_Exit(code);
   } catch (const hotshell::app::OptionError& e) {
     // Options that only fail together (found at setup) are bad options too.
     g_running.store(nullptr);

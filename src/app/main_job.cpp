@@ -19,7 +19,8 @@
 #include <thread>
 
 #include "build_config.h"
-#include "content-server/content_server.h"
+#include "app/plugin_loader.h"
+#include "content-server/content_plugin.h"
 #include "platform/engine/console.h"
 #include "platform/host/host_call.h"
 #include "shell/client_app.h"
@@ -123,8 +124,9 @@ MainJob::MainJob(PlayerOptions& options)
         throw std::runtime_error("--content " + options.content + " is neither a URL nor a directory");
       }
       contentDir_ = options.content;
-      content_ = std::make_unique<tools::ContentServer>(options.content);
-      content_->Start();
+      static const auto start = reinterpret_cast<tools::StartContentServerFn>(OpenPluginEntry(
+          tools::kContentPluginFile, tools::kContentPluginEntry, "content server library"));
+      content_.reset(start(options.content));
       contentUrl_ = content_->BaseUrl();
     }
     options.hostAnswers["GetResourceUrl"] = contentUrl_;

@@ -34,7 +34,7 @@
 #include "shell/update_observer.h"
 
 namespace hotshell::tools {
-class ContentServer;
+class PluginContentServer;
 }
 
 namespace hotshell::app {
@@ -78,7 +78,7 @@ class MainJob final : public UpdateObserver {
   // answer instead of once per frame.
   void WaitBetweenFrames(double seconds);
 
-  std::unique_ptr<tools::ContentServer> content_;
+  std::unique_ptr<tools::PluginContentServer> content_;
   std::string contentUrl_;
   std::string contentDir_;
   int reloads_ = 0;

@@ -79,8 +79,11 @@ void Player::Setup() {
     input_->Attach(*engine_);
   }
   // The execution mode and the debugger service are fixed when the script runtime starts, before
-  // any module loads.
-  if (options_.interpreter || options_.debuggerPort) {
+  // any module loads. The runtime starts here, while the HTTP library loads on its own thread, so
+  // the update flow's first answer no longer waits for both one after the other.
+  if (!options_.interpreter && !options_.debuggerPort) {
+    if (runtime::ScriptRuntime::Get() == nullptr) runtime::ScriptRuntime::Init(MethodManager::DefaultRuntimeOptions());
+  } else {
     runtime::RuntimeOptions runtimeOptions =
         options_.interpreter ? MethodManager::InterpreterRuntimeOptions() : MethodManager::DefaultRuntimeOptions();
     if (options_.debuggerPort) {
