@@ -28,7 +28,7 @@ public sealed class TimeLine : ShellHandle
     public int CallbackInterval
     {
         get { return GetCallbackInterval(m_Handle); }
-        set { SetCallbackInterval(m_Handle, value); }
+        set { SetCallbackInterval(m_Handle, this, value); }
     }
     /// <summary>Time left until the end date; 0 once the line has ended.</summary>
     public long Countdown { get { return GetCountdown(m_Handle); } }
@@ -62,7 +62,7 @@ public sealed class TimeLine : ShellHandle
     /// <summary>Lets a paused line advance and tick again.</summary>
     public void Resume() { ResumeLine(m_Handle); }
     /// <summary>Re-anchors the clock at now and the tick date at CurrentDate, resumes, and calls back once.</summary>
-    public void Reset() { ResetLine(m_Handle); }
+    public void Reset() { ResetLine(m_Handle, this); }
     /// <summary>Marks the line for removal; the manager drops it at the next update, without a callback.</summary>
     public void Destroy() { DestroyLine(m_Handle); }
 
@@ -78,13 +78,13 @@ public sealed class TimeLine : ShellHandle
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern long GetClockwise(long handle);
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern void PauseLine(long handle);
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern void ResumeLine(long handle);
-    [MethodImpl(MethodImplOptions.InternalCall)] private static extern void ResetLine(long handle);
+    [MethodImpl(MethodImplOptions.InternalCall)] private static extern void ResetLine(long handle, TimeLine self);
     [MethodImpl(MethodImplOptions.InternalCall)] private static extern void DestroyLine(long handle);
 
     [MethodImpl(MethodImplOptions.InternalCall)]
     private static extern void Release(long handle);
     [MethodImpl(MethodImplOptions.InternalCall)]
-    private static extern void SetCallbackInterval(long handle, int value);
+    private static extern void SetCallbackInterval(long handle, TimeLine self, int value);
     [MethodImpl(MethodImplOptions.InternalCall)]
     private static extern long GetCountdown(long handle);
     [MethodImpl(MethodImplOptions.InternalCall)]

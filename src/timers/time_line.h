@@ -4,7 +4,8 @@
 //
 // Dates, durations and intervals are signed 64-bit counts of whole seconds, or of milliseconds in
 // millisecond mode; a line only adds elapsed time to the caller's dates.
-// Owner: shared — TimerManager holds registered lines, script handles may hold them too.
+// Owner: shared — TimerManager holds registered lines, script handles may hold them too. A line is
+// listed by at most one manager at a time.
 // Thread: main thread. Callback additions and removals replace the whole list, so a list being
 // invoked is never changed under it.
 // Failures: a callback that throws is logged as an exception and the line goes on.
@@ -18,6 +19,7 @@
 namespace hotshell {
 
 class TimeLine;
+class TimerManager;
 
 // One callback of a line. Callbacks are identified by this pointer, so RemoveCallback removes
 // exactly the one that was added.
@@ -72,7 +74,20 @@ class TimeLine : public std::enable_shared_from_this<TimeLine> {
   // One step: elapsed time, then at most one tick, or the end callback once.
   void Update();
 
+  // What the script bindings keep with a listed line (its script objects, so that a line found
+  // again is the same object). The line owns it, and the manager that lists the line drops it when
+  // the line leaves its list, so what it holds lives no longer than the registration.
+  class Attachment {
+   public:
+    virtual ~Attachment() = default;
+  };
+  Attachment* GetAttachment() const { return attachment_.get(); }
+  void SetAttachment(std::unique_ptr<Attachment> attachment) { attachment_ = std::move(attachment); }
+  // Whether a TimerManager lists the line now.
+  bool Listed() const { return listed_ > 0; }
+
  private:
+  friend class TimerManager;
   using CallbackList = std::vector<TimeCallback>;
   // Reading of the line's clock now, in seconds.
   float ClockNow() const;
@@ -94,6 +109,14 @@ class TimeLine : public std::enable_shared_from_this<TimeLine> {
   bool m_UseMillisecond = false;
   bool m_Pause = false;
   bool Destroyed_ = false;
+
+  // Kept by the TimerManager that lists the line: how many times it is in the list, the id it was
+  // indexed under, and the next line indexed under the same id (registration order).
+  const TimerManager* manager_ = nullptr;
+  uint32_t listed_ = 0;
+  uint64_t indexed_id_ = 0;
+  TimeLine* next_same_id_ = nullptr;
+  std::unique_ptr<Attachment> attachment_;
 };
 
 }  // namespace hotshell

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 #include "util/tools.h"
 #include "platform/engine/main_thread.h"
@@ -40,61 +41,106 @@ void TimerManager::Update() {
 }
 
 void TimerManager::ClearLines() {
-  for (const auto& line : timeLines) {
-    if (line) line->ClearCallbacks();
-  }
-  timeLines.clear();
+  // Taken out first: what the callbacks and attachments release may not reach this list.
+  std::vector<std::shared_ptr<TimeLine>> lines;
+  lines.swap(timeLines);
   ids_.clear();
-  members_.clear();
+  for (const auto& line : lines) {
+    if (!line) continue;
+    line->ClearCallbacks();
+    line->manager_ = nullptr;
+    line->listed_ = 0;
+    line->next_same_id_ = nullptr;
+    line->attachment_.reset();
+  }
+  // Keep the list's storage for the lines to come (unless a release above listed new ones).
+  lines.clear();
+  if (timeLines.empty()) timeLines.swap(lines);
 }
 
 void TimerManager::AddLine(std::shared_ptr<TimeLine> timeLine) {
   if (timeLine) {
-    Membership& member = members_[timeLine.get()];
-    if (member.count++ == 0) member.id = timeLine->LineId();
-    ids_[member.id].push_back(timeLine.get());
+    if (timeLine->manager_ != nullptr && timeLine->manager_ != this) {
+      throw std::invalid_argument("the TimeLine is registered with another TimerManager");
+    }
+    TimeLine* line = timeLine.get();
+    timeLines.push_back(std::move(timeLine));
+    try {
+      Index(line);
+    } catch (...) {
+      timeLines.pop_back();
+      throw;
+    }
+    return;
   }
-  timeLines.push_back(std::move(timeLine));
+  timeLines.push_back(nullptr);
 }
 
-void TimerManager::Unindex(const TimeLine* line) {
-  auto member = members_.find(line);
-  if (member == members_.end()) return;
-  auto ids = ids_.find(member->second.id);
-  if (ids != ids_.end()) {
-    auto& lines = ids->second;
-    auto it = std::find(lines.begin(), lines.end(), line);
-    if (it != lines.end()) lines.erase(it);
-    if (lines.empty()) ids_.erase(ids);
+void TimerManager::Index(TimeLine* line) {
+  if (line->listed_++ > 0) return;
+  line->manager_ = this;
+  line->indexed_id_ = line->LineId();
+  line->next_same_id_ = nullptr;
+  auto [it, inserted] = ids_.try_emplace(line->indexed_id_, line);
+  if (inserted) return;
+  if (it->second == nullptr) {  // an entry that FreshEntry made for this line
+    it->second = line;
+    return;
   }
-  if (--member->second.count == 0) members_.erase(member);
+  TimeLine* last = it->second;
+  while (last->next_same_id_ != nullptr) last = last->next_same_id_;
+  last->next_same_id_ = line;
+}
+
+void TimerManager::Unindex(TimeLine* line) {
+  if (line->manager_ != this || line->listed_ == 0 || --line->listed_ > 0) return;
+  line->manager_ = nullptr;
+  auto it = ids_.find(line->indexed_id_);
+  if (it != ids_.end()) {
+    TimeLine** link = &it->second;
+    while (*link != nullptr && *link != line) link = &(*link)->next_same_id_;
+    if (*link == line) *link = line->next_same_id_;
+    if (it->second == nullptr) ids_.erase(it);
+  }
+  line->next_same_id_ = nullptr;
+  line->attachment_.reset();
 }
 
 std::shared_ptr<TimeLine> TimerManager::RegisterLine(uint64_t lineId, int64_t currentDate, int64_t beginDate,
                                                      int64_t duration, bool useRealTime, bool useMillisecond,
                                                      TimeCallback callback) {
-  if (lineId == 0) lineId = FreshId();
-  if (std::shared_ptr<TimeLine> existing = FindLine(lineId)) return existing;
-  auto line = std::make_shared<TimeLine>(lineId, currentDate, beginDate, duration, useRealTime, useMillisecond,
-                                         std::move(callback));
-  AddLine(line);
-  return line;
+  if (lineId != 0) {
+    if (std::shared_ptr<TimeLine> existing = FindLine(lineId)) return existing;
+    auto line = std::make_shared<TimeLine>(lineId, currentDate, beginDate, duration, useRealTime, useMillisecond,
+                                           std::move(callback));
+    AddLine(line);
+    return line;
+  }
+  // A fresh id is looked up once: its (empty) index entry is made at once and filled by AddLine.
+  auto entry = FreshEntry();
+  try {
+    auto line = std::make_shared<TimeLine>(entry->first, currentDate, beginDate, duration, useRealTime,
+                                           useMillisecond, std::move(callback));
+    AddLine(line);
+    return line;
+  } catch (...) {
+    if (entry->second == nullptr) ids_.erase(entry);
+    throw;
+  }
 }
 
 uint64_t TimerManager::RegisterPermanentLine(int interval, std::function<void()> callback) {
-  uint64_t id = FreshId();
   TimeCallback wrapper;
   if (callback) wrapper = MakeTimeCallback([callback = std::move(callback)](TimeLine&) { callback(); });
-  auto line = std::make_shared<TimeLine>(id, 0, 0, std::numeric_limits<int64_t>::max(), false, false, wrapper);
-  AddLine(line);
+  std::shared_ptr<TimeLine> line =
+      RegisterLine(0, 0, 0, std::numeric_limits<int64_t>::max(), false, false, std::move(wrapper));
   line->SetCallbackInterval(interval);
-  return id;
+  return line->LineId();
 }
 
-uint64_t TimerManager::FreshId() {
+uint64_t TimerManager::NextId() {
   // Seeded once from the random source; each id then is the 64-bit mix (a bijection) of the next
-  // step of a Weyl sequence, so ids do not repeat for 2^64 calls and look random to callers. An
-  // id that is 0 or registered already (picked by a caller) is skipped.
+  // step of a Weyl sequence, so ids do not repeat for 2^64 calls and look random to callers.
   if (next_id_seed_ == 0) next_id_seed_ = Tools::GetGuidUI64() | 1;
   for (;;) {
     next_id_seed_ += 0x9E3779B97F4A7C15ull;
@@ -102,14 +148,22 @@ uint64_t TimerManager::FreshId() {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     z ^= z >> 31;
-    if (z != 0 && !ids_.contains(z)) return z;
+    if (z != 0) return z;
+  }
+}
+
+std::unordered_map<uint64_t, TimeLine*>::iterator TimerManager::FreshEntry() {
+  // An id that is registered already (picked by a caller) is skipped.
+  for (;;) {
+    auto [it, inserted] = ids_.try_emplace(NextId(), nullptr);
+    if (inserted) return it;
   }
 }
 
 std::shared_ptr<TimeLine> TimerManager::FindLine(uint64_t lineId) const {
   auto it = ids_.find(lineId);
   if (it == ids_.end()) return nullptr;
-  for (const TimeLine* line : it->second) {
+  for (const TimeLine* line = it->second; line != nullptr; line = line->next_same_id_) {
     // The list holds the line, so it is alive; hand out a share of the list's ownership.
     if (line->LineId() == lineId) return std::const_pointer_cast<TimeLine>(line->shared_from_this());
   }
@@ -117,7 +171,7 @@ std::shared_ptr<TimeLine> TimerManager::FindLine(uint64_t lineId) const {
 }
 
 void TimerManager::UnRegisterLine(const std::shared_ptr<TimeLine>& timeLine) {
-  if (timeLine && members_.contains(timeLine.get())) timeLine->Destroy();
+  if (timeLine && timeLine->manager_ == this && timeLine->listed_ > 0) timeLine->Destroy();
 }
 
 void TimerManager::UnRegisterLine(uint64_t lineId) {

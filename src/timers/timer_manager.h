@@ -8,10 +8,12 @@
 // locked.
 // Failures: a line's callback that throws is logged by the line; unregistering a line or id that
 // is not registered does nothing.
-// Cost: registering, finding and unregistering a line are O(1) on average (an index by id and by
-// line beside the list); Update walks the list once and removes what it drops in one pass. A
-// line's id is indexed when it is registered (Init on a registered line with another id is not
-// seen by FindLine).
+// Cost: registering, finding and unregistering a line are O(1) on average (one hash index by id
+// beside the list; a line itself records how often it is listed, so nothing is looked up by line),
+// with no allocation beyond the line and its index entry; Update walks the list once and removes
+// what it drops in one pass. A line's id is indexed when it is registered (Init on a registered
+// line with another id is not seen by FindLine). A line is listed by one manager at a time:
+// AddLine throws std::invalid_argument for a line that another manager lists.
 #pragma once
 
 #include <cstdint>
@@ -72,21 +74,20 @@ class TimerManager {
 
  private:
   static TimerManager& Instance();
-  // Drops one occurrence of line from the indices (the list entry is the caller's).
-  void Unindex(const TimeLine* line);
-  // A fresh line id: not 0 and not registered now. Cheap (no call to the random source per id).
-  uint64_t FreshId();
+  // Drops one occurrence of line from the index (the list entry is the caller's).
+  void Unindex(TimeLine* line);
+  // Counts one more listing of line and indexes it under its id at the first.
+  void Index(TimeLine* line);
+  // The next candidate fresh id: not 0. Cheap (no call to the random source per id).
+  uint64_t NextId();
+  // A fresh line id, not registered now, with its index entry made (empty, for the caller to fill).
+  std::unordered_map<uint64_t, TimeLine*>::iterator FreshEntry();
 
   std::vector<std::shared_ptr<TimeLine>> timeLines;
-  // Every registered line by the id it had when registered, in registration order, and how many
-  // times each line is in the list.
-  struct Membership {
-    uint64_t id = 0;
-    uint32_t count = 0;
-  };
-  std::unordered_map<uint64_t, std::vector<const TimeLine*>> ids_;
-  std::unordered_map<const TimeLine*, Membership> members_;
-  uint64_t next_id_seed_ = 0;  // state of FreshId (0 until the first fresh id)
+  // The first listed line of each id it had when registered; further lines of the same id follow
+  // it through TimeLine::next_same_id_, in registration order.
+  std::unordered_map<uint64_t, TimeLine*> ids_;
+  uint64_t next_id_seed_ = 0;  // state of NextId (0 until the first fresh id)
   int walking_ = 0;  // Update calls in progress (a callback may call Update again)
 };
 

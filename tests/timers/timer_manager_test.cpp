@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 #include "frame_clock.h"
@@ -164,6 +165,22 @@ TEST(TimerManagerTest, LookupsFollowTheListThroughEveryRemoval) {
   EXPECT_EQ(f.manager.FindLine(7), nullptr);
   f.manager.UnRegisterLine(longLine);
   EXPECT_FALSE(longLine->Destroyed());
+}
+
+// A line records its listing itself, so a second manager may not list it too; once the first lets
+// it go, the second may.
+TEST(TimerManagerTest, ALineIsListedByOneManagerAtATime) {
+  FrameClock f;
+  TimerManager other;
+  auto line = f.manager.RegisterLine(9, 0, 0, 100, false, false, nullptr);
+  EXPECT_THROW(other.AddLine(line), std::invalid_argument);
+  EXPECT_TRUE(other.lines().empty());
+  other.UnRegisterLine(line);
+  EXPECT_FALSE(line->Destroyed());
+  f.manager.ClearLines();
+  other.AddLine(line);
+  EXPECT_EQ(other.FindLine(9), line);
+  EXPECT_EQ(f.manager.FindLine(9), nullptr);
 }
 
 }  // namespace

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "platform/runtime/script_delegate.h"
 #include "platform/runtime/script_domain.h"
 #include "platform/runtime/script_error.h"
+#include "platform/runtime/script_object_table.h"
 #include "platform/runtime/script_type.h"
 #include "timers/timer_manager.h"
 
@@ -38,82 +37,150 @@ TimeLine& LineOf(int64_t handle) {
   return *reinterpret_cast<LineBox*>(static_cast<intptr_t>(handle))->line;
 }
 
-// A script function added to a line as its callback. It hands script code the line's script
-// object, whose address it keeps in a weak handle of its own: a fire costs no lookup while script
-// code keeps the object alive (and one lookup after the object was collected).
-class ScriptTimeCallback {
- public:
-  explicit ScriptTimeCallback(runtime::ScriptDelegate script) : script_(std::move(script)) {}
-  ~ScriptTimeCallback() {
-    if (line_object_ != 0) mono_gchandle_free(line_object_);
-  }
-  ScriptTimeCallback(const ScriptTimeCallback&) = delete;
-  ScriptTimeCallback& operator=(const ScriptTimeCallback&) = delete;
-
-  const runtime::ScriptDelegate& script() const { return script_; }
-  void Fire(TimeLine& line);
-
- private:
-  runtime::ScriptDelegate script_;
-  uint32_t line_object_ = 0;  // weak handle of the script object of the one line this serves
+// What the bindings keep per domain: one table that holds every script line object and timer
+// callback the shell keeps for script code of that domain (no GC handle per line), and the
+// TimeLine class and its handle field.
+struct DomainLines {
+  std::shared_ptr<runtime::ScriptObjectTable> table;
+  MonoClass* klass = nullptr;
+  MonoClassField* handle = nullptr;
 };
 
-// The script object of each line per domain, held weakly so script code decides its life. A
-// live object keeps its line alive, so a line's address is not reused while its entry is valid.
-struct ScriptLines {
-  struct KeyHash {
-    size_t operator()(const std::pair<MonoDomain*, const TimeLine*>& k) const {
-      return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second);
+// The entry of domain, made at its first line; entries of domains that are gone are dropped.
+const DomainLines& LinesOf(runtime::ScriptDomain& domain) {
+  static auto* all = new std::vector<DomainLines>();  // main thread only; a few domains at most
+  for (size_t i = 0; i < all->size();) {
+    DomainLines& entry = (*all)[i];
+    if (!entry.table->Alive()) {
+      all->erase(all->begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
     }
-  };
-  std::unordered_map<std::pair<MonoDomain*, const TimeLine*>, uint32_t, KeyHash> weak;  // GC weak handles
-  size_t sweepAt = 64;  // map size at which entries of collected objects are dropped
-};
-
-ScriptLines& Lines() {
-  static ScriptLines* lines = new ScriptLines();  // main thread only
-  return *lines;
+    if (entry.table->RawDomain() == domain.Raw()) return entry;
+    ++i;
+  }
+  runtime::ScriptType type = domain.FindType("TimeLine");
+  if (!type) throw ScriptError(ScriptErrorKind::kMissingMember, "no script type TimeLine");
+  MonoClassField* handle = nullptr;
+  for (MonoClass* k = type.Raw(); k != nullptr && handle == nullptr; k = mono_class_get_parent(k)) {
+    handle = mono_class_get_field_from_name(k, "m_Handle");
+  }
+  if (handle == nullptr) throw ScriptError(ScriptErrorKind::kMissingMember, "TimeLine has no field m_Handle");
+  all->push_back({domain.ObjectTable(), type.Raw(), handle});
+  return all->back();
 }
 
+// The script objects of a listed line, one per domain, held by the domain's table: a line that
+// reaches script code again while it is listed is the same object. The manager drops this when
+// the line leaves its list; an object that script code still holds then lives on as script code
+// decides (its finalizer releases its share of the line).
+class ScriptLineObjects : public TimeLine::Attachment {
+ public:
+  ~ScriptLineObjects() override {
+    if (first_.table) first_.table->Remove(first_.slot);
+    for (const Entry& e : others_) e.table->Remove(e.slot);
+  }
+  // The object of the table's domain, or null.
+  MonoObject* Find(const runtime::ScriptObjectTable* table) const {
+    if (first_.table.get() == table) return table->Get(first_.slot);
+    for (const Entry& e : others_) {
+      if (e.table.get() == table) return table->Get(e.slot);
+    }
+    return nullptr;
+  }
+  void Add(const std::shared_ptr<runtime::ScriptObjectTable>& table, MonoObject* obj) {
+    Entry e{table, table->Add(obj)};
+    if (!first_.table) {
+      first_ = std::move(e);
+    } else {
+      others_.push_back(std::move(e));
+    }
+  }
+
+ private:
+  struct Entry {
+    std::shared_ptr<runtime::ScriptObjectTable> table;
+    uint32_t slot = 0;
+  };
+  Entry first_;  // nearly always the only one
+  std::vector<Entry> others_;
+};
+
+// The script object that a TimeLine member call runs on, while it runs: a callback that the call
+// makes (CallbackInterval set, Reset) gets that very object, also for a line that is not listed.
+struct RunningCall {
+  const TimeLine* line = nullptr;
+  MonoObject* self = nullptr;
+};
+RunningCall g_running;  // main thread only
+
+class RunningCallScope {
+ public:
+  RunningCallScope(const TimeLine& line, MonoObject* self) : saved_(g_running) { g_running = {&line, self}; }
+  ~RunningCallScope() { g_running = saved_; }
+  RunningCallScope(const RunningCallScope&) = delete;
+  RunningCallScope& operator=(const RunningCallScope&) = delete;
+
+ private:
+  RunningCall saved_;
+};
+
+// The line's script object in domain: the one its table holds, else the one a running member
+// call runs on, else a new one (kept by the table while the line is listed).
 MonoObject* ScriptLineOf(runtime::ScriptDomain& domain, const std::shared_ptr<TimeLine>& line) {
-  ScriptLines& lines = Lines();
-  auto key = std::make_pair(domain.Raw(), static_cast<const TimeLine*>(line.get()));
-  auto it = lines.weak.find(key);
-  if (it != lines.weak.end()) {
-    if (MonoObject* alive = mono_gchandle_get_target(it->second)) return alive;
-    mono_gchandle_free(it->second);
-    lines.weak.erase(it);
+  const DomainLines& lines = LinesOf(domain);
+  auto* objects = static_cast<ScriptLineObjects*>(line->GetAttachment());
+  if (objects != nullptr) {
+    if (MonoObject* obj = objects->Find(lines.table.get())) return obj;
   }
-  if (lines.weak.size() >= lines.sweepAt) {
-    std::erase_if(lines.weak, [](const auto& entry) {
-      if (mono_gchandle_get_target(entry.second) != nullptr) return false;
-      mono_gchandle_free(entry.second);
-      return true;
-    });
-    lines.sweepAt = std::max<size_t>(64, 2 * lines.weak.size());
+  if (g_running.line == line.get() && g_running.self != nullptr &&
+      mono_object_get_domain(g_running.self) == domain.Raw()) {
+    return g_running.self;
   }
-  auto* box = new LineBox{line};
-  MonoObject* obj = NewShellHandle(domain, "TimeLine", static_cast<int64_t>(reinterpret_cast<intptr_t>(box)));
-  lines.weak[key] = mono_gchandle_new_weakref(obj, false);
+  runtime::DomainScope scope(domain.Raw());
+  MonoObject* obj = mono_object_new(domain.Raw(), lines.klass);
+  if (obj == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "out of script memory");
+  auto box = std::make_unique<LineBox>(LineBox{line});
+  auto identity = static_cast<int64_t>(reinterpret_cast<intptr_t>(box.get()));
+  if (line->Listed()) {
+    if (objects == nullptr) {
+      auto made = std::make_unique<ScriptLineObjects>();
+      objects = made.get();
+      line->SetAttachment(std::move(made));
+    }
+    objects->Add(lines.table, obj);
+  }
+  // From here the object's finalizer releases the box.
+  mono_field_set_value(obj, lines.handle, &identity);
+  box.release();
   return obj;
 }
 
-void ScriptTimeCallback::Fire(TimeLine& line) {
-  MonoObject* obj = line_object_ != 0 ? mono_gchandle_get_target(line_object_) : nullptr;
-  if (obj == nullptr) {
-    if (std::shared_ptr<TimeLine> shared = line.weak_from_this().lock()) {
-      obj = ScriptLineOf(*script_.Domain(), shared);
-      if (line_object_ != 0) mono_gchandle_free(line_object_);
-      line_object_ = mono_gchandle_new_weakref(obj, false);
+// A script function added to a line as its callback, held in its domain's table. It hands script
+// code the line's script object.
+class ScriptTimeCallback {
+ public:
+  explicit ScriptTimeCallback(runtime::ScriptDelegate script) : script_(std::move(script)) {}
+
+  const runtime::ScriptDelegate& script() const { return script_; }
+  void Fire(TimeLine& line) const {
+    MonoObject* obj = nullptr;
+    if (auto* objects = static_cast<const ScriptLineObjects*>(line.GetAttachment())) {
+      obj = objects->Find(script_.Table());
     }
+    if (obj == nullptr) {
+      if (std::shared_ptr<TimeLine> shared = line.weak_from_this().lock()) obj = ScriptLineOf(*script_.Domain(), shared);
+    }
+    script_.InvokeNative<void>(obj);
   }
-  script_.InvokeNative<void>(obj);
-}
+
+ private:
+  runtime::ScriptDelegate script_;
+};
 
 // The shell callback that calls a script callback; RemoveCallback recognises script callbacks
 // among a line's callbacks by this type.
 struct FireScript {
-  ScriptTimeCallback* script;
+  const ScriptTimeCallback* script;
   void operator()(TimeLine& line) const { script->Fire(line); }
 };
 
@@ -148,7 +215,7 @@ MonoObject* RegisterLine(uint64_t lineId, int64_t currentDate, int64_t beginDate
   TimeCallback native;
   if (callback != nullptr) {
     static const runtime::DelegateKind kTimeCallback{{"TimeLine"}, ""};
-    runtime::ScriptDelegate d = runtime::ScriptDelegate::FromManaged(domain, callback);
+    runtime::ScriptDelegate d = runtime::ScriptDelegate::FromManaged(domain, callback, LinesOf(*domain).table);
     d.CheckKind(kTimeCallback, runtime::ScriptDelegate::KindLifetime::kLasting);
     auto entry = std::make_shared<ScriptTimeEntry>(std::move(d));
     native = TimeCallback(entry, &entry->call);
@@ -180,7 +247,11 @@ void Release(int64_t handle) {
   }
 }
 
-void SetCallbackInterval(int64_t handle, int32_t value) { LineOf(handle).SetCallbackInterval(value); }
+void SetCallbackInterval(int64_t handle, MonoObject* self, int32_t value) {
+  TimeLine& line = LineOf(handle);
+  RunningCallScope running(line, self);
+  line.SetCallbackInterval(value);
+}
 
 int64_t GetCountdown(int64_t handle) { return LineOf(handle).Countdown(); }
 
@@ -220,7 +291,11 @@ int32_t GetCallbackInterval(int64_t h) { return LineOf(h).CallbackInterval(); }
 int64_t GetClockwise(int64_t h) { return LineOf(h).Clockwise(); }
 void Pause(int64_t h) { LineOf(h).Pause(); }
 void Resume(int64_t h) { LineOf(h).Resume(); }
-void Reset(int64_t h) { LineOf(h).Reset(); }
+void Reset(int64_t h, MonoObject* self) {
+  TimeLine& line = LineOf(h);
+  RunningCallScope running(line, self);
+  line.Reset();
+}
 void Destroy(int64_t h) { LineOf(h).Destroy(); }
 
 MonoObject* GetTimerLine(uint64_t lineId) {

@@ -11,6 +11,7 @@ namespace hotshell::runtime {
 
 ScriptDelegate::State::~State() {
   if (pin != 0) mono_gchandle_free(pin);
+  if (table) table->Remove(slot);
 }
 
 std::string DelegateKind::ToString() const {
@@ -57,6 +58,11 @@ std::shared_ptr<const DelegateType> MakeDelegateType(const ScriptDomain& domain,
 }  // namespace
 
 ScriptDelegate ScriptDelegate::FromManaged(std::shared_ptr<ScriptDomain> domain, MonoObject* delegate) {
+  return FromManaged(std::move(domain), delegate, nullptr);
+}
+
+ScriptDelegate ScriptDelegate::FromManaged(std::shared_ptr<ScriptDomain> domain, MonoObject* delegate,
+                                           std::shared_ptr<ScriptObjectTable> table) {
   if (delegate == nullptr) throw ScriptError(ScriptErrorKind::kNullReference, "script callback is null");
   MonoClass* klass = mono_object_get_class(delegate);
   // Only accepted classes are kept: a kind or convertor registered later may accept a class
@@ -70,8 +76,13 @@ ScriptDelegate ScriptDelegate::FromManaged(std::shared_ptr<ScriptDomain> domain,
   state->type = std::move(type);
   state->raw_domain = domain->Raw();
   state->domain = std::move(domain);
-  state->pin = mono_gchandle_new(delegate, /*pinned=*/1);
-  state->target = mono_gchandle_get_target(state->pin);
+  if (table) {
+    state->slot = table->Add(delegate);
+    state->table = std::move(table);
+  } else {
+    state->pin = mono_gchandle_new(delegate, /*pinned=*/1);
+    state->target = mono_gchandle_get_target(state->pin);
+  }
   ScriptDelegate d;
   d.state_ = std::move(state);
   return d;
@@ -80,7 +91,7 @@ ScriptDelegate ScriptDelegate::FromManaged(std::shared_ptr<ScriptDomain> domain,
 const DelegateKind& ScriptDelegate::Kind() const { return state_->type->kind; }
 const std::string& ScriptDelegate::TypeName() const { return state_->type->type_name; }
 const std::shared_ptr<ScriptDomain>& ScriptDelegate::Domain() const { return state_->domain; }
-MonoObject* ScriptDelegate::Object() const { return state_ ? state_->target : nullptr; }
+MonoObject* ScriptDelegate::Object() const { return state_ ? state_->Target() : nullptr; }
 void ScriptDelegate::ThrowEmpty() { throw ScriptError(ScriptErrorKind::kNullReference, "empty script callback"); }
 
 void* ScriptDelegate::MakeThunk() const {
@@ -105,7 +116,7 @@ MonoObject* ScriptDelegate::InvokeRaw(void** args) const {
   DomainScope scope(s.raw_domain);
   MonoObject* exc = nullptr;
   ScriptCallScope call;
-  MonoObject* result = mono_runtime_invoke(s.type->invoke, s.target, args, &exc);
+  MonoObject* result = mono_runtime_invoke(s.type->invoke, s.Target(), args, &exc);
   if (exc) ThrowScriptException(exc);
   return result;
 }

@@ -6,8 +6,9 @@
 // without parameters needs no registration. A delegate whose own type has a registered convertor
 // (ScriptDomain::RegisterDelegateConvertor) is accepted too: the convertor decides.
 //
-// ScriptDelegate: holds one script delegate (a pinned GC handle, so its address stays valid) and
-// the domain it lives in; calling it after the domain is gone is impossible because it keeps the
+// ScriptDelegate: holds one script delegate (a pinned GC handle, so its address stays valid, or a
+// slot of a ScriptObjectTable for callbacks that are made by the thousand) and the domain it lives
+// in; calling it after the domain is gone is impossible because it keeps the
 // domain alive. Call<R>(args...) checks that the C++ signature is the delegate's kind and throws
 // ScriptError(kInvalidCast) otherwise; a managed exception inside becomes ScriptException.
 // AsFunction<R(A...)>() wraps it as a std::function for shell code that stores callbacks.
@@ -33,6 +34,7 @@
 #include "platform/runtime/method_thunk.h"
 #include "platform/runtime/script_error.h"
 #include "platform/runtime/script_object.h"
+#include "platform/runtime/script_object_table.h"
 
 namespace hotshell::runtime {
 
@@ -62,6 +64,10 @@ class ScriptDelegate {
   // Throws ScriptError(kNullReference) for null, ScriptError(kMissingMember) naming the missing
   // kind when neither the kind nor a convertor for the delegate's type is registered.
   static ScriptDelegate FromManaged(std::shared_ptr<ScriptDomain> domain, MonoObject* delegate);
+  // The same, holding the delegate in a slot of table (a table of the same domain) instead of a
+  // GC handle of its own: for callbacks that script code may register by the thousand.
+  static ScriptDelegate FromManaged(std::shared_ptr<ScriptDomain> domain, MonoObject* delegate,
+                                    std::shared_ptr<ScriptObjectTable> table);
 
   explicit operator bool() const { return state_ != nullptr; }
   const DelegateKind& Kind() const;
@@ -70,6 +76,8 @@ class ScriptDelegate {
   const std::string& TypeName() const;
   const std::shared_ptr<ScriptDomain>& Domain() const;
   MonoObject* Object() const;
+  // The table that holds the delegate, or null (a pinned GC handle holds it).
+  const ScriptObjectTable* Table() const;
 
   // Invokes with prepared arguments (pointers as the runtime expects them); returns the result
   // object (boxed for value types; null for no result). Throws ScriptException. A delegate whose
@@ -163,14 +171,20 @@ struct ScriptDelegate::State {
   State& operator=(const State&) = delete;
   ~State();
 
+  // The delegate's address now: fixed while pinned, else read from its table slot.
+  MonoObject* Target() const { return table ? table->Get(slot) : target; }
+
   std::shared_ptr<ScriptDomain> domain;
   MonoDomain* raw_domain = nullptr;
-  uint32_t pin = 0;             // pinned GC handle of the delegate
+  uint32_t pin = 0;             // pinned GC handle of the delegate (when no table holds it)
   MonoObject* target = nullptr;  // its address, fixed while pinned
+  std::shared_ptr<ScriptObjectTable> table;  // or the table and slot that hold it
+  uint32_t slot = 0;
   std::shared_ptr<const DelegateType> type;
 };
 
 inline MonoDomain* ScriptDelegate::RawDomain() const { return state_->raw_domain; }
+inline const ScriptObjectTable* ScriptDelegate::Table() const { return state_ ? state_->table.get() : nullptr; }
 
 inline const ScriptDelegate::State& ScriptDelegate::Require() const {
   if (!state_) ThrowEmpty();
@@ -188,7 +202,7 @@ R ScriptDelegate::InvokeNative(T... args) const {
   const State& s = Require();
   using Fn = R (*)(MonoObject*, T..., MonoException**);
   auto fn = reinterpret_cast<Fn>(s.type->thunk != nullptr ? s.type->thunk : MakeThunk());
-  return CallEntry<R>(s.raw_domain, fn, s.target, args...);
+  return CallEntry<R>(s.raw_domain, fn, s.Target(), args...);
 }
 
 template <class Sig>

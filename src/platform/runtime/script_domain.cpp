@@ -1,5 +1,7 @@
 #include "platform/runtime/script_domain.h"
 
+#include "platform/runtime/script_object_table.h"
+
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -161,11 +163,18 @@ ScriptDomain::~ScriptDomain() {
   delegate_types_.clear();
   redirections_.clear();
   types_.clear();
+  // Its handle goes before the domain does; holders that outlive the domain see an empty table.
+  if (object_table_) object_table_->Close();
   if (ScriptCallScope::Depth() > 0) {
     RetiredDomains().push_back(domain_);
     return;
   }
   UnloadNow(domain_);
+}
+
+const std::shared_ptr<ScriptObjectTable>& ScriptDomain::ObjectTable() {
+  if (!object_table_) object_table_ = std::make_shared<ScriptObjectTable>(domain_);
+  return object_table_;
 }
 
 ScriptDomain* ScriptDomain::Current() {

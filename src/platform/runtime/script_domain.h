@@ -65,6 +65,8 @@ using CallRedirection = std::function<MonoObject*(ScriptDomain& domain, std::spa
 // target type, type-erased; ScriptDomain::Convert<T> unwraps it.
 using DelegateConvertor = std::function<std::any(const ScriptDelegate& source)>;
 
+class ScriptObjectTable;
+
 class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
  public:
   // A new child domain with default settings. Requires ScriptRuntime::Init.
@@ -165,6 +167,11 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
     throw ScriptError(ScriptErrorKind::kInvalidCast, "convertor of " + d.TypeName() + " made another callback type");
   }
 
+  // The table in which the shell keeps script objects of this domain that it holds by the
+  // thousand (see ScriptObjectTable), made at the first call. The domain closes it before it
+  // unloads: holders that outlive the domain then find it empty.
+  const std::shared_ptr<ScriptObjectTable>& ObjectTable();
+
   // Call redirections, keyed by the shell method as "Class::Method(argtypes)", e.g.
   // "LogUtils::Log(object)". Bindings of such methods ask FindRedirection first.
   void RegisterRedirection(std::string method_key, CallRedirection redirection);
@@ -205,6 +212,7 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
   std::map<std::string, CallRedirection, std::less<>> redirections_;
   std::map<std::pair<MonoClass*, std::string>, MonoMethod*> script_methods_;  // FindScriptMethod answers
   bool debug_service_running_ = false;
+  std::shared_ptr<ScriptObjectTable> object_table_;
 };
 
 }  // namespace hotshell::runtime

@@ -22,6 +22,7 @@
 #include "platform/runtime/method_thunk.h"
 #include "platform/runtime/script_delegate.h"
 #include "platform/runtime/script_domain.h"
+#include "platform/runtime/script_object_table.h"
 #include "runtime_test_support.h"
 
 namespace hotshell::runtime {
@@ -291,16 +292,20 @@ TEST_F(ScriptDomainTest, DelegatesCallThroughTheirEntryPoints) {
       {"Multicast", false, [](const ScriptDelegate& d) { d.Call<void, int32_t>(7); }, "first:7,second:7"},
       {"CounterTick", true, [](const ScriptDelegate& d) { d.Call(); d.Call(); }, "count:2"},
   };
-  for (const Case& c : cases) {
-    std::vector<void*> args;
-    if (c.takes_counter) args.push_back(domain_->New("Fixture.Counter").Get());
-    ScriptDelegate d = ScriptDelegate::FromManaged(domain_, CallStatic("Fixture.Delegates", c.factory, args));
-    // Garbage that makes the collector move what it can: the delegate must stay callable.
-    for (int j = 0; j < 20000; ++j) NewString("garbage to fill the nursery");
-    ScriptRuntime::Require().CollectGarbage();
-    c.call(d);
-    EXPECT_EQ(read_last(), c.expected) << c.factory;
+  // Each case with the delegate held by its own pinned handle and by a slot of the domain's table.
+  for (const std::shared_ptr<ScriptObjectTable>& table : {std::shared_ptr<ScriptObjectTable>(), domain_->ObjectTable()}) {
+    for (const Case& c : cases) {
+      std::vector<void*> args;
+      if (c.takes_counter) args.push_back(domain_->New("Fixture.Counter").Get());
+      ScriptDelegate d = ScriptDelegate::FromManaged(domain_, CallStatic("Fixture.Delegates", c.factory, args), table);
+      // Garbage that makes the collector move what it can: the delegate must stay callable.
+      for (int j = 0; j < 20000; ++j) NewString("garbage to fill the nursery");
+      ScriptRuntime::Require().CollectGarbage();
+      c.call(d);
+      EXPECT_EQ(read_last(), c.expected) << c.factory << (table ? " in the table" : " pinned");
+    }
   }
+  EXPECT_EQ(domain_->ObjectTable()->Count(), 0u);  // each delegate gave its slot back
 
   ScriptDelegate is_null = ScriptDelegate::FromManaged(domain_, CallStatic("Fixture.Delegates", "IsNull"));
   EXPECT_TRUE((is_null.Call<bool, MonoObject*>(nullptr)));
@@ -572,6 +577,50 @@ TEST(ScriptDomainLifetime, TwentyVersionsInARowStayBounded) {
 #else
   (void)rss_before;
 #endif
+}
+
+// The table alone keeps its objects alive, through collections that move the others and through
+// its own growth (past the first array), and reuses the slots given back.
+TEST_F(ScriptDomainTest, ObjectTableKeepsItsObjectsThroughCollectionsAndGrowth) {
+  ScriptObjectTable& table = *domain_->ObjectTable();
+  constexpr uint32_t kCount = 3000;
+  std::vector<uint32_t> slots;
+  for (uint32_t i = 0; i < kCount; ++i) {
+    slots.push_back(table.Add(reinterpret_cast<MonoObject*>(NewString("object " + std::to_string(i)))));
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (int j = 0; j < 20000; ++j) NewString("garbage to fill the nursery");
+    ScriptRuntime::Require().CollectGarbage();
+  }
+  auto text = [&](uint32_t i) { return ToUtf8(reinterpret_cast<MonoString*>(table.Get(slots[i]))); };
+  for (uint32_t i = 0; i < kCount; ++i) ASSERT_EQ(text(i), "object " + std::to_string(i));
+
+  for (uint32_t i = 0; i < kCount; i += 2) table.Remove(slots[i]);
+  EXPECT_EQ(table.Count(), kCount / 2);
+  uint32_t reused = table.Add(reinterpret_cast<MonoObject*>(NewString("again")));
+  EXPECT_EQ(reused % 2, 0u);
+  EXPECT_LT(reused, kCount);
+  ScriptRuntime::Require().CollectGarbage();
+  EXPECT_EQ(ToUtf8(reinterpret_cast<MonoString*>(table.Get(reused))), "again");
+  for (uint32_t i = 1; i < kCount; i += 2) ASSERT_EQ(text(i), "object " + std::to_string(i));
+}
+
+// A holder that outlives the domain finds its table empty, and using it does nothing.
+TEST(ScriptDomainLifetime, ObjectTableOfAnUnloadedDomainGoesEmpty) {
+  std::shared_ptr<ScriptObjectTable> table;
+  uint32_t slot = 0;
+  {
+    auto domain = NewFixtureDomain();
+    table = domain->ObjectTable();
+    slot = table->Add(domain->New("Fixture.Counter").Get());
+    ASSERT_NE(table->Get(slot), nullptr);
+  }
+  EXPECT_FALSE(table->Alive());
+  EXPECT_EQ(table->Get(slot), nullptr);
+  table->Remove(slot);
+  table->Add(nullptr);
+  auto next = NewFixtureDomain();
+  EXPECT_NE(next->ObjectTable(), table);
 }
 
 TEST(ScriptDomainLifetime, HandlesOfAnUnloadedDomainGoEmpty) {
