@@ -200,7 +200,7 @@ void MainJob::Detach() {
   engine_ = nullptr;
 }
 
-void MainJob::WaitBetweenFrames(double seconds) {
+[[gnu::hot]] void MainJob::WaitBetweenFrames(double seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
     const auto left = deadline - std::chrono::steady_clock::now();
@@ -217,7 +217,7 @@ void MainJob::WaitBetweenFrames(double seconds) {
   }
 }
 
-void MainJob::OnEndOfFrame() {
+[[gnu::hot]] void MainJob::OnEndOfFrame() {
   if (!secondsToStart_ && engine_->scenes().activeSceneName() == "Start") {
     secondsToStart_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - attached_).count();
   }

@@ -63,11 +63,11 @@ class HotFixAbsClassAdapter final : public runtime::ShellTypeAdapter {
     void Instantiate(const std::shared_ptr<HotFixedObject>& obj) override;
     void Awake() override { Forward(mAwakeVirtual, isAwakeVirtualInvoking, "Awake", kAbsentAwake); }
     void Start() override { Forward(mStartVirtual, isStartVirtualInvoking, "Start", kAbsentStart); }
-    void Update() override {
+    [[gnu::hot]] void Update() override {
       if (!(absent_ & kAbsentUpdate)) Forward(mUpdateVirtual, isUpdateVirtualInvoking, "Update", kAbsentUpdate);
     }
     void OnDestory() override { Forward(mOnDestoryVirtual, isOnDestoryVirtualInvoking, "OnDestory", kAbsentOnDestory); }
-    void LateUpdate() override {
+    [[gnu::hot]] void LateUpdate() override {
       if (!(absent_ & kAbsentLateUpdate)) {
         Forward(mLateUpdateVirtual, isLateUpdateVirtualInvoking, "LateUpdate", kAbsentLateUpdate);
       }

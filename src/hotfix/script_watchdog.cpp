@@ -22,7 +22,6 @@ std::atomic<int> g_stop_signal{0};
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kIdleTick = 0.25;
 constexpr double kStopTick = 0.05;
 
 // The wake pipe of the watchdog: RequestStop runs in a signal handler, where only write() may
@@ -48,14 +47,16 @@ void Wake() noexcept {
   if (fd >= 0) (void)!::write(fd, &byte, 1);  // a full pipe is awake already
 }
 
-// Returns after `seconds` or once woken; takes every wake-up written so far.
+// Returns after `seconds` (at least 1 ms, at most a day) or once woken; takes every wake-up
+// written so far.
 void WaitForWake(double seconds) {
+  const int ms = static_cast<int>(std::clamp(seconds * 1000, 1.0, 86400e3));
   if (g_wake_read < 0) {
-    ::poll(nullptr, 0, static_cast<int>(seconds * 1000));
+    ::poll(nullptr, 0, ms);
     return;
   }
   pollfd p{g_wake_read, POLLIN, 0};
-  if (::poll(&p, 1, std::max(1, static_cast<int>(seconds * 1000))) > 0) {
+  if (::poll(&p, 1, ms) > 0) {
     char drain[64];
     while (::read(g_wake_read, drain, sizeof drain) > 0) {
     }
@@ -101,12 +102,18 @@ void ScriptWatchdog::Watch() {
   uint64_t watched_call = 0;  // the outermost call being timed
   Clock::time_point call_seen;
   bool call_reported = false;
+  bool call_timed = false;  // watched_call runs and is not reported yet: the next wake is its bound
   Clock::time_point stop_seen;
   bool stop_noted = false;
   for (;;) {
-    // A tenth of the bound (at most kIdleTick, so an idle player is woken rarely); after a stop
-    // request 50 ms, the resolution of the exit path. A stop request wakes it at once.
-    WaitForWake(stop_noted ? kStopTick : std::min(kIdleTick, bound_ / 10));
+    // Not in script code (or in a call reported already): a fifth of the bound, the most a stuck
+    // call can run before it is first seen, so an idle player is woken rarely. A call seen
+    // running: once more when it reaches the bound. After a stop request 50 ms, the resolution
+    // of the exit path. A stop request wakes it at once.
+    double wait = bound_ / 5;
+    if (call_timed) wait = std::max(0.001, bound_ - SecondsSince(call_seen));
+    if (stop_noted) wait = std::min(wait, kStopTick);
+    WaitForWake(wait);
     if (stopping_.load()) return;
     const bool in_script = runtime::ScriptCallScope::InScriptCode();
     const uint64_t call = runtime::ScriptCallScope::OutermostCalls();
@@ -114,8 +121,10 @@ void ScriptWatchdog::Watch() {
       watched_call = call;
       call_seen = Clock::now();
       call_reported = false;
+      call_timed = in_script;
     } else if (!call_reported && SecondsSince(call_seen) >= bound_) {
       call_reported = true;
+      call_timed = false;
       LogUtils::LogError("Script code has run for " + Seconds(SecondsSince(call_seen)) +
                          " s without returning (watchdog bound " + Seconds(bound_) + " s)" + StackOfMainThread(std::chrono::milliseconds(500)));
     }

@@ -18,8 +18,10 @@
 //
 // One per run; the player owns it from Setup to the end of Cleanup. Thread: its own thread; the
 // constructor and destructor on the main thread. Costs the main thread nothing but the two
-// stores per outermost script call that ScriptCallScope makes anyway; an idle player wakes the
-// thread four times a second.
+// stores per outermost script call that ScriptCallScope makes anyway. The thread samples the
+// main thread every fifth of the bound (once a second by default), and a call it sees running
+// once more when that call reaches the bound: a call is logged after between 1 and 1.2 times
+// the bound.
 #pragma once
 
 #include <atomic>

@@ -101,7 +101,7 @@ InstanceSlot<SocketClient> g_instance;
 
 }  // namespace
 
-SocketClient* SocketClient::Singleton() { return g_instance.Get(); }
+[[gnu::hot]] SocketClient* SocketClient::Singleton() { return g_instance.Get(); }
 void SocketClient::SetSingleton(SocketClient* instance) { g_instance.Set(instance); }
 
 // What a connection takes from its client, copied when its attempt starts (so that an attempt on
@@ -690,7 +690,7 @@ void SocketClient::Connection::ReceiveThread() {
   if (!stopping) MarkLost();
 }
 
-void SocketClient::Update() {
+[[gnu::hot]] void SocketClient::Update() {
   engine::MainThread::Check("SocketClient::Update");
   std::shared_ptr<Connection> conn = mConn;
   if (conn && mConnected == 1 && conn->pendingCount.load(std::memory_order_acquire) > 0) {

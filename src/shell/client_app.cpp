@@ -29,7 +29,7 @@ void Guard(const char* where, Fn&& fn) {
 
 }  // namespace
 
-ClientApp* ClientApp::Singleton() { return s_Instance; }
+[[gnu::hot]] ClientApp* ClientApp::Singleton() { return s_Instance; }
 
 void ClientApp::Awake() {
   gameObject()->SetSurvivesSceneLoad();
@@ -60,7 +60,7 @@ void ClientApp::Start() {
   started_ = true;
 }
 
-void ClientApp::Update() {
+[[gnu::hot]] void ClientApp::Update() {
   Guard("ClientApp.Update", [this] {
     if (hotFixClass_) hotFixClass_->Update();
     if (TimerManager* timers = TimerManager::Singleton()) timers->Update();
@@ -68,7 +68,7 @@ void ClientApp::Update() {
   });
 }
 
-void ClientApp::LateUpdate() {
+[[gnu::hot]] void ClientApp::LateUpdate() {
   Guard("ClientApp.LateUpdate", [this] {
     if (hotFixClass_) hotFixClass_->LateUpdate();
   });

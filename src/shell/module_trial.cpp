@@ -68,7 +68,7 @@ void ModuleTrial::Finish() {
   }
 }
 
-void ModuleTrial::Update() {
+[[gnu::hot]] void ModuleTrial::Update() {
   if (finished_) return;
   if (failure_) {
     const StoredVersions versions(methodDir_);

@@ -40,7 +40,7 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-bool Component::isActiveAndEnabled() const {
+[[gnu::hot]] bool Component::isActiveAndEnabled() const {
   return enabled_ && awoken_ && !destroyed_ && object_ != nullptr && !object_->isDestroyed() &&
          object_->activeInHierarchy();
 }

@@ -134,23 +134,25 @@ void Engine::RunFrameHookPass(uint8_t idle, Fn&& call) {
   if (!wanted && idle_passes_version_ == SceneObject::HierarchyVersion()) idle_passes_ |= idle;
 }
 
-void Engine::Tick() {
+[[gnu::hot]] void Engine::Tick() {
   internal::CheckMainThread(owner_thread_, "Engine::Tick");
   time_.BeginFrame();
 
   input_.BeginFrame();
   RunHooks(FrameStage::Input);
 
-  DeliverEvents();
+  if (events_queued_.load(std::memory_order_acquire)) DeliverEvents();
   dispatcher_.Drain();
 
-  RunStarts();
+  // Every component that could start has: nothing to do until the hierarchy changes (a new
+  // component, an object or component that becomes active or enabled).
+  if (all_started_version_ != SceneObject::HierarchyVersion()) RunStarts();
   RunFixedSteps();
 
   RunFrameHookPass(Component::kIdleUpdate, [](Component* c) { Guarded("Update", [c] { c->Update(); }); });
   RunHooks(FrameStage::Update);
 
-  StepRoutines();
+  if (routines_may_run_) StepRoutines();
 
   RunFrameHookPass(Component::kIdleLateUpdate, [](Component* c) { Guarded("LateUpdate", [c] { c->LateUpdate(); }); });
   RunHooks(FrameStage::LateUpdate);
@@ -160,7 +162,7 @@ void Engine::Tick() {
 
   RunHooks(FrameStage::Draw);
 
-  ProcessDestroys();
+  if (destroys_pending_) ProcessDestroys();
   if (scenes_.pending_) {
     std::string name = std::move(*scenes_.pending_);
     scenes_.pending_.reset();
@@ -169,7 +171,7 @@ void Engine::Tick() {
   RunHooks(FrameStage::EndOfFrame);
 }
 
-int64_t Engine::Run(int64_t frames, double seconds) {
+[[gnu::hot]] int64_t Engine::Run(int64_t frames, double seconds) {
   const bool paced = dynamic_cast<const SteadyClock*>(clock_.get()) != nullptr;
   // Only a steady clock moves by itself: any other clock needs a frame limit to end the loop.
   if (!paced && frames <= 0) throw std::invalid_argument("Engine::Run: a manual clock needs a frame limit");
@@ -202,7 +204,8 @@ int64_t Engine::Run(int64_t frames, double seconds) {
   return ran;
 }
 
-void Engine::RunHooks(FrameStage stage) {
+[[gnu::hot]] void Engine::RunHooks(FrameStage stage) {
+  if (!(hook_stages_ & (1u << static_cast<unsigned>(stage)))) return;
   const size_t count = hooks_.size();
   for (size_t i = 0; i < count && i < hooks_.size(); ++i) {
     if (hooks_[i].stage != stage || hooks_[i].removed) continue;
@@ -215,6 +218,8 @@ void Engine::RunHooks(FrameStage stage) {
   if (hooks_removed_) {
     hooks_removed_ = false;
     std::erase_if(hooks_, [](const FrameHook& h) { return h.removed; });
+    hook_stages_ = 0;
+    for (const FrameHook& h : hooks_) hook_stages_ |= static_cast<uint8_t>(1u << static_cast<unsigned>(h.stage));
   }
 }
 
@@ -223,6 +228,7 @@ void Engine::DeliverEvents() {
   {
     std::lock_guard lock(events_mutex_);
     events.swap(events_);
+    events_queued_.store(false, std::memory_order_relaxed);
   }
   for (auto& e : events) {
     switch (e.kind) {
@@ -258,8 +264,6 @@ void Engine::DeliverEvents() {
 }
 
 void Engine::RunStarts() {
-  // Every component that could start has: nothing to do until the hierarchy changes (a new
-  // component, an object or component that becomes active or enabled).
   if (all_started_version_ == SceneObject::HierarchyVersion()) return;
   for (int pass = 0; pass < kMaxCascadePasses; ++pass) {
     bool any = false;
@@ -276,7 +280,7 @@ void Engine::RunStarts() {
   }
 }
 
-void Engine::RunFixedSteps() {
+[[gnu::hot]] void Engine::RunFixedSteps() {
   const double step = time_.fixedDeltaTime();
   fixed_accumulator_ += time_.deltaTime();
   int steps = 0;
@@ -464,16 +468,19 @@ SceneObjectRef Engine::RefOf(SceneObject* object) const {
 void Engine::SendMessage(std::string objectName, std::string method, std::string argument) {
   std::lock_guard lock(events_mutex_);
   events_.push_back({PendingEvent::Kind::Message, std::move(objectName), std::move(method), std::move(argument)});
+  events_queued_.store(true, std::memory_order_release);
 }
 
 void Engine::PostApplicationPause(bool paused) {
   std::lock_guard lock(events_mutex_);
   events_.push_back({PendingEvent::Kind::Pause, {}, {}, {}, paused});
+  events_queued_.store(true, std::memory_order_release);
 }
 
 void Engine::PostApplicationFocus(bool focused) {
   std::lock_guard lock(events_mutex_);
   events_.push_back({PendingEvent::Kind::Focus, {}, {}, {}, focused});
+  events_queued_.store(true, std::memory_order_release);
 }
 
 FrameHookId Engine::AddFrameHook(FrameStage stage, std::function<void()> hook) {
@@ -481,6 +488,7 @@ FrameHookId Engine::AddFrameHook(FrameStage stage, std::function<void()> hook) {
   const bool empty = !hook;  // never runs
   hooks_.push_back({id, stage, std::move(hook), empty});
   hooks_removed_ = hooks_removed_ || empty;
+  hook_stages_ |= static_cast<uint8_t>(1u << static_cast<unsigned>(stage));
   return id;
 }
 

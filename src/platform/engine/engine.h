@@ -18,6 +18,10 @@
 //                 then FrameStage::EndOfFrame hooks
 // Components added during a stage get their first hooks from the next stage that visits them.
 // Failures in hooks and queued actions are reported on the engine console; the frame goes on.
+// A stage with nothing to do costs a flag test: no lock, no allocation, no call. The functions
+// every frame runs are marked [[gnu::hot]] (here and in the services a frame visits), which
+// groups them in one stretch of code: a paced frame starts with cold caches after its sleep, and
+// each further page of code it touches costs a miss.
 // Thread: main thread, except Current(), SendMessage, PostApplicationPause/Focus, RequestQuit.
 #pragma once
 
@@ -207,7 +211,9 @@ class Engine {
 
   std::mutex events_mutex_;
   std::vector<PendingEvent> events_;
+  std::atomic<bool> events_queued_{false};  // events_ is not empty; written under events_mutex_
   std::vector<FrameHook> hooks_;
+  uint8_t hook_stages_ = 0;     // bit 1 << stage: hooks_ may hold a live hook of that stage
   bool hooks_removed_ = false;  // some hooks_ entries wait to be erased
   FrameHookId next_hook_id_ = 1;
   FrameWait frame_wait_;

@@ -7,22 +7,26 @@ namespace hotshell::engine {
 void Input::InjectMouseMove(Vector2 position) {
   std::lock_guard lock(mutex_);
   queued_.push_back({Event::Kind::Move, position});
+  queued_any_.store(true, std::memory_order_release);
 }
 
 void Input::InjectMouseButton(int button, bool down) {
   if (button < 0 || button >= kMouseButtons) return;
   std::lock_guard lock(mutex_);
   queued_.push_back({Event::Kind::Button, {}, button, down});
+  queued_any_.store(true, std::memory_order_release);
 }
 
 void Input::InjectScroll(Vector2 delta) {
   std::lock_guard lock(mutex_);
   queued_.push_back({Event::Kind::Scroll, delta});
+  queued_any_.store(true, std::memory_order_release);
 }
 
 void Input::InjectTouch(int fingerId, Vector2 position, TouchPhase phase) {
   std::lock_guard lock(mutex_);
   queued_.push_back({Event::Kind::Touch, position, fingerId, false, phase});
+  queued_any_.store(true, std::memory_order_release);
 }
 
 bool Input::GetMouseButton(int button) const {
@@ -35,11 +39,19 @@ bool Input::GetMouseButtonUp(int button) const {
   return button >= 0 && button < kMouseButtons && up_[static_cast<size_t>(button)];
 }
 
-void Input::BeginFrame() {
+[[gnu::hot]] void Input::BeginFrame() {
+  // After a quiet frame there are no edges, scroll or touches to clear.
+  if (quiet_ && !queued_any_.load(std::memory_order_acquire)) return;
+  const bool applied = ApplyQueued();
+  quiet_ = !applied && touches_.empty() && std::find(held_.begin(), held_.end(), true) == held_.end();
+}
+
+bool Input::ApplyQueued() {
   std::vector<Event> events;
   {
     std::lock_guard lock(mutex_);
     events.swap(queued_);
+    queued_any_.store(false, std::memory_order_relaxed);
   }
   down_.fill(false);
   up_.fill(false);
@@ -87,6 +99,7 @@ void Input::BeginFrame() {
       }
     }
   }
+  return !events.empty();
 }
 
 }  // namespace hotshell::engine

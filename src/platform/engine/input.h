@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -46,7 +47,12 @@ class Input {
   const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
   bool mousePresent() const { return true; }
 
-  // Engine only: applies the events queued since the previous frame.
+  // No event was applied this frame, no button is held and no touch is down: every reader
+  // above sees what it saw in the previous frame, with no edges and no scroll.
+  bool quiet() const { return quiet_; }
+
+  // Engine only: applies the events queued since the previous frame. A frame after a quiet one
+  // with nothing queued takes no lock.
   void BeginFrame();
 
  private:
@@ -57,8 +63,12 @@ class Input {
     bool down = false;
     TouchPhase phase = TouchPhase::Began;
   };
+  bool ApplyQueued();  // true when it applied any event
+
   std::mutex mutex_;
   std::vector<Event> queued_;
+  std::atomic<bool> queued_any_{false};  // queued_ is not empty; written under mutex_
+  bool quiet_ = true;
   Vector2 mouse_position_;
   Vector2 scroll_delta_;
   std::array<bool, kMouseButtons> held_{};

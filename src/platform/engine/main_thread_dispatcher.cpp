@@ -19,9 +19,7 @@ void MainThreadDispatcher::Enqueue(std::function<void()> action) {
   queued_.notify_all();
 }
 
-size_t MainThreadDispatcher::Drain() {
-  // Most frames find nothing queued: no lock, and no queue made and freed.
-  if (!queued_any_.load(std::memory_order_acquire)) return 0;
+size_t MainThreadDispatcher::DrainQueued() {
   std::deque<std::function<void()>> batch;
   {
     std::lock_guard lock(mutex_);

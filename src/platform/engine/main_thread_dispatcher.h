@@ -31,7 +31,8 @@ class MainThreadDispatcher {
   // Any thread. Empty actions are ignored.
   void Enqueue(std::function<void()> action);
   // Main thread: runs the actions queued before this call, in order; returns how many ran.
-  size_t Drain();
+  // Most frames find nothing queued: no lock, and no queue made and freed.
+  size_t Drain() { return queued_any_.load(std::memory_order_acquire) ? DrainQueued() : 0; }
   size_t Pending() const;
   // Main thread: blocks until an action is queued (true) or `timeout` passed (false), for a
   // loop that has nothing to do until another thread hands it work (tests waiting for a
@@ -44,6 +45,8 @@ class MainThreadDispatcher {
   bool IsStarted() const { return started_; }
 
  private:
+  size_t DrainQueued();
+
   mutable std::mutex mutex_;
   mutable std::condition_variable queued_;
   std::deque<std::function<void()>> queue_;

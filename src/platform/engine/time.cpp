@@ -18,7 +18,7 @@ Time& Time::Current() {
 
 double Time::realtimeSinceStartup() const { return clock_.Now() - start_; }
 
-void Time::BeginFrame() {
+[[gnu::hot]] void Time::BeginFrame() {
   const double now = clock_.Now();
   const double real_delta = std::max(0.0, now - last_frame_real_);
   last_frame_real_ = now;

@@ -165,6 +165,9 @@ int HttpClient::CloseSocket(void* client, curl_socket_t socket) {
 
 void HttpClient::DropDeadConnections() {
   if (!transfers_.empty() || sockets_.empty()) return;
+  const auto now = SteadyClock::now();
+  if (now < next_idle_check_) return;
+  next_idle_check_ = now + kIdleCheckInterval;
   bool dead = false;
   for (int fd : sockets_) {
     pollfd p{fd, static_cast<short>(POLLIN | POLLRDHUP), 0};
@@ -439,11 +442,11 @@ bool HttpClient::PumpOnce() {
   return !due.empty();
 }
 
-void HttpClient::Poll() {
+[[gnu::hot]] void HttpClient::Poll() {
   CheckThread();
   // Nothing in flight (most frames): no callback can be due, and libcurl has nothing to do.
   if (transfers_.empty()) {
-    DropDeadConnections();
+    if (!sockets_.empty()) DropDeadConnections();
     return;
   }
   const auto start = SteadyClock::now();

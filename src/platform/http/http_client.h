@@ -21,8 +21,10 @@
 // - No response cache is kept; redirects are followed (http/https only, at most 10).
 // - Kept-alive connections: libcurl notices a connection the server has closed only when it next
 //   tries to reuse it, so after a quiet spell such sockets would sit in CLOSE-WAIT. The client
-//   tracks the sockets it opens; a Poll() with nothing in flight that finds one of them closed by
-//   the server (or readable, which an idle HTTP connection never is) closes the idle connections.
+//   tracks the sockets it opens; a Poll() with nothing in flight looks at them (at most every
+//   kIdleCheckInterval, so an idle frame makes no system call) and, when it finds one closed by
+//   the server (or readable, which an idle HTTP connection never is), closes the idle connections.
+//   A Poll() with nothing in flight and no connection open does nothing.
 // - Failures: see http_request.h; Poll() rethrows an exception thrown by a callback.
 #pragma once
 
@@ -43,6 +45,8 @@ namespace hotshell::http {
 
 class HttpClient {
  public:
+  static constexpr std::chrono::milliseconds kIdleCheckInterval{250};
+
   HttpClient();
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
@@ -82,6 +86,7 @@ class HttpClient {
 
   void* multi_ = nullptr;  // CURLM*
   std::set<int> sockets_;  // opened through OpenSocket and not yet closed
+  std::chrono::steady_clock::time_point next_idle_check_{};
   std::vector<std::unique_ptr<Transfer>> transfers_;
   std::string proxy_;
   std::chrono::microseconds poll_budget_{4000};

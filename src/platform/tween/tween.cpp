@@ -105,7 +105,7 @@ void AdvanceTweens(Engine& engine) {
   }
 }
 
-void Advance(Engine& engine) {
+[[gnu::hot]] void Advance(Engine& engine) {
   TweenState& s = State();
   if (engine.serial() != s.engine_serial) return;
   if (!s.tweens.empty()) AdvanceTweens(engine);

@@ -119,7 +119,7 @@ std::vector<Canvas*> Canvas::AllCanvases(Engine& engine) {
   return out;
 }
 
-void Canvas::AllCanvases(Engine& engine, std::vector<Canvas*>& out) {
+[[gnu::hot]] void Canvas::AllCanvases(Engine& engine, std::vector<Canvas*>& out) {
   out.clear();
   for (Canvas* c : EnabledCanvases()) {
     if (&c->engine() == &engine && !c->isDestroyed() && c->gameObject()->activeInHierarchy()) out.push_back(c);

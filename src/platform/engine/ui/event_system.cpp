@@ -40,6 +40,7 @@ void EventSystem::OnDisable() {
   if (hook_) engine().RemoveFrameHook(hook_);
   hook_ = 0;
   pointers_.clear();
+  pointers_settled_ = false;
   selected_ = nullptr;
 }
 
@@ -127,9 +128,19 @@ EventSystem::Pointer& EventSystem::PointerFor(int id) {
   return it->second;
 }
 
-bool EventSystem::NothingToProcess() const {
+[[gnu::hot]] bool EventSystem::NothingToProcess() {
+  if (selected_ != nullptr) return false;
+  if (!pointers_settled_ || !engine().input().quiet()) {
+    pointers_settled_ = PointersSettled();
+    if (!pointers_settled_) return false;
+  }
+  Canvas::AllCanvases(engine(), canvases_);
+  return canvases_.empty();
+}
+
+bool EventSystem::PointersSettled() const {
   const Input& input = engine().input();
-  if (input.touchCount() > 0 || selected_ != nullptr || input.mouseScrollDelta() != Vector2()) return false;
+  if (input.touchCount() > 0 || input.mouseScrollDelta() != Vector2()) return false;
   for (int b = 0; b < Input::kMouseButtons; ++b) {
     if (input.GetMouseButton(b) || input.GetMouseButtonDown(b) || input.GetMouseButtonUp(b)) return false;
   }
@@ -143,13 +154,12 @@ bool EventSystem::NothingToProcess() const {
       ++mice;
     }
   }
-  if (mice != Input::kMouseButtons) return false;
-  Canvas::AllCanvases(engine(), canvases_);
-  return canvases_.empty();
+  return mice == Input::kMouseButtons;
 }
 
-void EventSystem::Process() {
+[[gnu::hot]] void EventSystem::Process() {
   if (!isActiveAndEnabled() || NothingToProcess()) return;
+  pointers_settled_ = false;
   DropDeadObjects();
   if (engine().input().touchCount() > 0) {
     ProcessTouches();

@@ -72,8 +72,10 @@ class EventSystem : public Component {
   };
   // True when a pass could neither send an event nor change any state: no touch, mouse button
   // or scroll, the mouse where the last pass left it, no pointer over, pressing or dragging
-  // anything, nothing selected and no canvas to hit. An idle frame then skips the pass.
-  bool NothingToProcess() const;
+  // anything, nothing selected and no canvas to hit. An idle frame then skips the pass. After
+  // such a frame, a frame whose input is quiet finds the pointers as they were without looking.
+  bool NothingToProcess();
+  bool PointersSettled() const;  // the pointer part of the above
   Pointer& PointerFor(int id);
   void ProcessMouse();
   void ProcessTouches();
@@ -91,6 +93,7 @@ class EventSystem : public Component {
   SceneObject* selected_ = nullptr;
   SceneObjectRef selected_ref_;
   FrameHookId hook_ = 0;
+  bool pointers_settled_ = false;  // PointersSettled() held, and no pass ran since
 };
 
 }  // namespace hotshell::engine

@@ -46,6 +46,28 @@ TEST_F(LifecycleTest, HooksMayRemoveAndAddHooksWhileTheirStageRuns) {
   EXPECT_EQ(log_, (Log{"killer64"}));
 }
 
+// A stage runs the hooks it has now: one added by an earlier stage of the same frame, one added
+// after every hook of its stage was removed, none once the last one removed itself.
+TEST_F(LifecycleTest, StagesFollowTheHooksAddedAndRemovedMeanwhile) {
+  FrameHookId end = 0;
+  engine_.AddFrameHook(FrameStage::Input, [&] {
+    log_.push_back("input" + std::to_string(engine_.time().frameCount()));
+    if (engine_.time().frameCount() != 1) return;
+    end = engine_.AddFrameHook(FrameStage::EndOfFrame, [&] {
+      log_.push_back("end");
+      engine_.RemoveFrameHook(end);
+    });
+  });
+  Frame();
+  Frame();
+  EXPECT_EQ(log_, (Log{"input1", "end", "input2"}));
+  log_.clear();
+  engine_.AddFrameHook(FrameStage::EndOfFrame, [&] { log_.push_back("later end"); });
+  engine_.AddFrameHook(FrameStage::Gui, [&] { log_.push_back("gui"); });
+  Frame();
+  EXPECT_EQ(log_, (Log{"input3", "gui", "later end"}));
+}
+
 TEST_F(LifecycleTest, FrameRunsStagesInFixedOrder) {
   SceneObject* object = engine_.CreateObject("a");
   auto* recorder = object->AddComponent<Recorder>(&log_, "a");

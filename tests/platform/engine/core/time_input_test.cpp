@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "recorder.h"
 
 namespace hotshell::engine::testing {
@@ -89,6 +91,45 @@ TEST_F(InputTest, EdgesHoldForOneFrame) {
   Frame();
   EXPECT_TRUE(engine_.input().GetMouseButtonUp(0));
   EXPECT_FALSE(engine_.input().GetMouseButton(7));
+}
+
+// Input is quiet in a frame that applied no event and holds no button or touch; the frame after
+// an edge, a scroll or an ended touch clears it, quiet or not.
+TEST_F(InputTest, QuietOnlyWhileNothingHappensOrIsHeld) {
+  using Inject = std::function<void(Input&)>;
+  struct Case {
+    const char* name;
+    std::vector<Inject> frames;  // what is injected before each frame
+    std::vector<bool> quiet;     // quiet() after each frame
+  };
+  const Inject none = [](Input&) {};
+  const Case cases[] = {
+      {"nothing", {none, none}, {true, true}},
+      {"move", {[](Input& in) { in.InjectMouseMove({5, 6}); }, none}, {false, true}},
+      {"scroll", {[](Input& in) { in.InjectScroll({0, 2}); }, none}, {false, true}},
+      {"click held two frames", {[](Input& in) { in.InjectMouseButton(1, true); }, none,
+                                 [](Input& in) { in.InjectMouseButton(1, false); }, none},
+       {false, false, false, true}},
+      {"touch", {[](Input& in) { in.InjectTouch(2, {1, 1}, TouchPhase::Began); }, none,
+                 [](Input& in) { in.InjectTouch(2, {1, 1}, TouchPhase::Ended); }, none},
+       {false, false, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine(std::make_shared<ManualClock>());
+    Input& in = engine.input();
+    for (size_t i = 0; i < c.frames.size(); ++i) {
+      c.frames[i](in);
+      engine.Tick();
+      EXPECT_EQ(in.quiet(), c.quiet[i]) << "frame " << i + 1;
+    }
+    // Whatever the last frames saw is gone in a quiet frame.
+    EXPECT_EQ(in.mouseScrollDelta(), Vector2());
+    EXPECT_EQ(in.touchCount(), 0);
+    for (int b = 0; b < Input::kMouseButtons; ++b) {
+      EXPECT_FALSE(in.GetMouseButton(b) || in.GetMouseButtonDown(b) || in.GetMouseButtonUp(b));
+    }
+  }
 }
 
 TEST_F(InputTest, TouchPhasesAcrossFrames) {
