@@ -1,6 +1,5 @@
 #include "hotfix/bindings/timer_bindings.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <memory>
@@ -11,7 +10,6 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
-#include "hotfix/script_value_marshal.h"
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/runtime/internal_call.h"
 #include "platform/runtime/script_delegate.h"
