@@ -1,6 +1,7 @@
 // Timer lines at scale, through script code as a module uses them: 100,000 countdowns registered
 // in batches of 10,000 (each with a lambda of its own), all ending in one frame and removed in the
-// next; then 100,000 registered again and unregistered in batches; and the cost of one register +
+// next; then 100,000 registered again and unregistered in batches; the same end frames with 1,000
+// and 10,000 lines; and the cost of one register +
 // unregister pair beside 0 to 100,000 registered lines, split into the script calls and the frame
 // that removes the lines (beside a frame in which none leaves, which updates every line once).
 // Per line (or pair) in ns, min / median / max of 5 runs; a flat curve is the O(1) claim. Run the
@@ -103,6 +104,26 @@ void Run(bench::BenchModule& m, Table& table) {
   t0 = Seconds();
   manager.Update();
   table.Add("remove 100,000 unregistered lines", (Seconds() - t0) * 1e9 / (kBatch * kBatches));
+
+  // The same end frames with fewer lines: the per-line cost of a fire and a removal beside the
+  // 100,000 above.
+  for (int32_t n : {1000, 10000}) {
+    manager.ClearLines();
+    Settle(m);
+    void* fill[3] = {&zero, &n, &seconds};
+    m.Call("RegisterRange", fill, 3);
+    m.clock->Advance(static_cast<double>(seconds));
+    t0 = Seconds();
+    manager.Update();
+    char label[64];
+    std::snprintf(label, sizeof label, "fire %d end callbacks (one frame)", n);
+    table.Add(label, (Seconds() - t0) * 1e9 / n);
+    m.clock->Advance(0.1);
+    t0 = Seconds();
+    manager.Update();
+    std::snprintf(label, sizeof label, "remove %d ended lines (next frame)", n);
+    table.Add(label, (Seconds() - t0) * 1e9 / n);
+  }
 
   // One register + unregister pair beside n registered lines.
   for (int32_t n : {0, 1000, 8000, 100000}) {

@@ -8,7 +8,9 @@ public delegate void TimeCallback(TimeLine timeLine);
 /// One frame-driven timer of the shell: it runs from a begin date to an end date, its current date
 /// advances with real time or with scaled game time, it calls its callbacks every interval and once
 /// at the end, and it can be paused. Dates and durations are whole seconds, or milliseconds for a
-/// line made by <see cref="TimerManager.RegisterMsec"/>. Main thread only.
+/// line made by <see cref="TimerManager.RegisterMsec"/>. While a line is registered, the shell hands
+/// script code the same object for it every time (register, GetTimerLine, its callbacks). Main
+/// thread only.
 /// </summary>
 public sealed class TimeLine : ShellHandle
 {

@@ -103,12 +103,28 @@ void TimeLine::Reset() {
 
 void TimeLine::AddCallback(TimeCallback callback) {
   if (!callback) return;
-  auto list = Callback_ ? std::make_shared<CallbackList>(*Callback_) : std::make_shared<CallbackList>();
+  if (!single_ && !Callback_) {
+    single_ = std::move(callback);
+    return;
+  }
+  auto list = std::make_shared<CallbackList>();
+  if (single_) {
+    list->reserve(2);
+    list->push_back(std::move(single_));
+    single_ = nullptr;
+  } else {
+    list->reserve(Callback_->size() + 1);
+    *list = *Callback_;
+  }
   list->push_back(std::move(callback));
   Callback_ = std::move(list);
 }
 
 void TimeLine::RemoveCallback(const TimeCallback& callback) {
+  if (single_) {
+    if (single_ == callback) single_ = nullptr;
+    return;
+  }
   if (!Callback_) return;
   // A multicast removal takes out the last occurrence of the callback.
   auto it = std::find(Callback_->rbegin(), Callback_->rend(), callback);
@@ -118,14 +134,27 @@ void TimeLine::RemoveCallback(const TimeCallback& callback) {
   Callback_ = list->empty() ? nullptr : std::shared_ptr<const CallbackList>(std::move(list));
 }
 
-void TimeLine::ClearCallbacks() { Callback_ = nullptr; }
+void TimeLine::ClearCallbacks() {
+  single_ = nullptr;
+  Callback_ = nullptr;
+}
 
-size_t TimeLine::CallbackCount() const { return Callback_ ? Callback_->size() : 0; }
+size_t TimeLine::CallbackCount() const { return single_ ? 1 : Callback_ ? Callback_->size() : 0; }
+
+std::shared_ptr<const std::vector<TimeCallback>> TimeLine::Callbacks() const {
+  if (single_) return std::make_shared<const CallbackList>(1, single_);
+  return Callback_;
+}
 
 void TimeLine::CallbackFun() {
-  std::shared_ptr<const CallbackList> list = Callback_;  // the list as it is now
-  if (!list) return;
   try {
+    if (single_) {
+      TimeCallback only = single_;  // kept while it runs, even if it removes itself
+      (*only)(*this);
+      return;
+    }
+    std::shared_ptr<const CallbackList> list = Callback_;  // the list as it is now
+    if (!list) return;
     for (const TimeCallback& cb : *list) (*cb)(*this);
   } catch (...) {
     engine::Engine::ReportFailure("TimeLine callback", std::current_exception());

@@ -67,7 +67,7 @@ class TimeLine : public std::enable_shared_from_this<TimeLine> {
   void RemoveCallback(const TimeCallback& callback);
   size_t CallbackCount() const;
   // The callbacks as they are now, in the order they were added (null: none).
-  std::shared_ptr<const std::vector<TimeCallback>> Callbacks() const { return Callback_; }
+  std::shared_ptr<const std::vector<TimeCallback>> Callbacks() const;
   void ClearCallbacks();
   void Destroy() { Destroyed_ = true; }
 
@@ -98,6 +98,9 @@ class TimeLine : public std::enable_shared_from_this<TimeLine> {
   int64_t m_CurrentDate = 0;
   int64_t BeginDate_ = 0;
   int64_t Duration_ = 0;
+  // A line's only callback sits in single_ (no list is made for it); two or more are in
+  // Callback_, which is replaced as a whole. At most one of the two is set.
+  TimeCallback single_;
   std::shared_ptr<const CallbackList> Callback_;
   int64_t EndDate_ = 0;
   float m_RealTime = 0;

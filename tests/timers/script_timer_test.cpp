@@ -105,5 +105,22 @@ TEST_F(ScriptTimerTest, ALineThatLeftCallsBackWithTheObjectScriptCodeCalls) {
   EXPECT_EQ(Call("ResetKept"), "same;same;");
 }
 
+// A permanent line's script callback is held by the shell alone, through collections, until the
+// line is unregistered.
+TEST_F(ScriptTimerTest, PermanentLineCallsItsScriptCallbackUntilUnregistered) {
+  Call("StartPermanent");
+  EXPECT_EQ(Call("Beats"), "1");  // at once
+  for (int i = 0; i < 6; ++i) {
+    Call("Collect");
+    Frame(1.0);
+  }
+  EXPECT_EQ(Call("Beats"), "4");  // and at 2, 4 and 6 seconds
+  Call("StopPermanent");
+  Frame(2.0);
+  Frame(2.0);
+  EXPECT_EQ(Call("Beats"), "4");
+  EXPECT_TRUE(TimerManager::Singleton()->lines().empty());
+}
+
 }  // namespace
 }  // namespace hotshell

@@ -140,6 +140,25 @@ TEST(TimeLineTest, CallbackThatRemovesItselfDoesNotChangeTheListBeingInvoked) {
   EXPECT_EQ(calls, (std::vector<char>{'a', 'b', 'b'}));
 }
 
+// A line's only callback is kept without a list; changing the callbacks from inside it must
+// neither free it while it runs (nothing else holds it here) nor run what it adds at once.
+TEST(TimeLineTest, OnlyCallbackThatChangesTheCallbacksWhileRunning) {
+  FrameClock f;
+  std::vector<char> calls;
+  TimeLine line(1, 0, 0, 10, false, false, nullptr);
+  line.AddCallback(MakeTimeCallback([&](TimeLine& l) {
+    l.ClearCallbacks();
+    calls.push_back('a');  // after its own function was dropped from the line
+    l.AddCallback(MakeTimeCallback([&](TimeLine&) { calls.push_back('b'); }));
+  }));
+  ASSERT_EQ(line.Callbacks()->size(), 1u);
+  line.Reset();
+  EXPECT_EQ(calls, std::vector<char>{'a'});
+  line.Reset();
+  EXPECT_EQ(calls, (std::vector<char>{'a', 'b'}));
+  EXPECT_EQ(line.CallbackCount(), 1u);
+}
+
 TEST(TimeLineTest, ThrowingCallbackIsCaughtAndTheLineGoesOn) {
   FrameClock f;
   int calls = 0;

@@ -1,6 +1,5 @@
 #include "hotfix/bindings/timer_bindings.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <memory>
@@ -11,7 +10,6 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
-#include "hotfix/script_value_marshal.h"
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/runtime/internal_call.h"
 #include "platform/runtime/script_delegate.h"
@@ -39,10 +37,10 @@ TimeLine& LineOf(int64_t handle) {
 
 // What the bindings keep per domain: one table that holds every script line object and timer
 // callback the shell keeps for script code of that domain (no GC handle per line), and the
-// TimeLine class and its handle field.
+// TimeLine class's table of the domain and its handle field (looked up once).
 struct DomainLines {
   std::shared_ptr<runtime::ScriptObjectTable> table;
-  MonoClass* klass = nullptr;
+  MonoVTable* vtable = nullptr;
   MonoClassField* handle = nullptr;
 };
 
@@ -65,7 +63,9 @@ const DomainLines& LinesOf(runtime::ScriptDomain& domain) {
     handle = mono_class_get_field_from_name(k, "m_Handle");
   }
   if (handle == nullptr) throw ScriptError(ScriptErrorKind::kMissingMember, "TimeLine has no field m_Handle");
-  all->push_back({domain.ObjectTable(), type.Raw(), handle});
+  MonoVTable* vtable = mono_class_vtable(domain.Raw(), type.Raw());
+  if (vtable == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "the TimeLine class could not be set up");
+  all->push_back({domain.ObjectTable(), vtable, handle});
   return all->back();
 }
 
@@ -137,7 +137,7 @@ MonoObject* ScriptLineOf(runtime::ScriptDomain& domain, const std::shared_ptr<Ti
     return g_running.self;
   }
   runtime::DomainScope scope(domain.Raw());
-  MonoObject* obj = mono_object_new(domain.Raw(), lines.klass);
+  MonoObject* obj = mono_object_new_specific(lines.vtable);
   if (obj == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "out of script memory");
   auto box = std::make_unique<LineBox>(LineBox{line});
   auto identity = static_cast<int64_t>(reinterpret_cast<intptr_t>(box.get()));
@@ -308,7 +308,8 @@ uint64_t RegisterPermanent(int32_t interval, MonoObject* callback) {
   TimerManager& manager = Manager();
   std::function<void()> native;
   if (callback != nullptr) {
-    runtime::ScriptDelegate d = runtime::ScriptDelegate::FromManaged(RequireDomain(), callback);
+    auto domain = RequireDomain();
+    runtime::ScriptDelegate d = runtime::ScriptDelegate::FromManaged(domain, callback, LinesOf(*domain).table);
     native = d.AsFunction<void()>();
   }
   return manager.RegisterPermanentLine(interval, std::move(native));
