@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "platform/engine/engine.h"
 #include "recorder.h"
@@ -84,6 +85,64 @@ TEST_F(LifecycleTest, FunctionHooksRunWithTheirArgumentUntilRemoved) {
   Frame();
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(log_, (Log{"after 1", "after 2", "after 2"}));
+}
+
+// A component's Update that changes the hierarchy takes effect within the same pass: what it
+// turns off after itself is not updated, what it turns on after itself is, what it creates
+// waits for its Start; the next frame's pass sees the new hierarchy as well.
+TEST_F(LifecycleTest, UpdateThatChangesTheHierarchyTakesEffectWithinThePass) {
+  struct Changer : Component {
+    std::function<void()> change;
+    Log* log = nullptr;
+    void Update() override {
+      log->push_back("changer");
+      if (change) std::exchange(change, nullptr)();
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Engine&, Recorder* later, Log& log)> change;
+    Log frame;  // the Update entries of the frame the change happens in
+    Log next;   // and of the frame after it
+  };
+  const Case cases[] = {
+      {"disables a later one", [](Engine&, Recorder* later, Log&) { later->SetEnabled(false); },
+       {"changer", "idle.Update"}, {"changer", "idle.Update"}},
+      {"enables a later one", [](Engine&, Recorder* later, Log&) { later->SetEnabled(true); },
+       {"changer", "idle.Update", "later.Update"}, {"changer", "idle.Update", "later.Update"}},
+      {"destroys a later one", [](Engine&, Recorder* later, Log&) { later->gameObject()->Destroy(); },
+       {"changer", "idle.Update"}, {"changer", "idle.Update"}},
+      {"creates one", [](Engine& e, Recorder*, Log& log) { e.CreateObject("new")->AddComponent<Recorder>(&log, "new"); },
+       {"changer", "idle.Update", "later.Update"}, {"changer", "idle.Update", "later.Update", "new.Update"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log log;
+    {
+      Engine engine(std::make_shared<ManualClock>());
+      auto* changer = engine.CreateObject("changer")->AddComponent<Changer>();
+      changer->log = &log;
+      engine.CreateObject("idle")->AddComponent<Recorder>(&log, "idle");
+      auto* later = engine.CreateObject("later")->AddComponent<Recorder>(&log, "later");
+      engine.Tick();
+      if (std::string(c.name) == "enables a later one") later->SetEnabled(false);  // started, then off
+      engine.Tick();  // the pass now visits its list of components
+      auto only_updates = [&log] {
+        Log out;
+        for (const auto& e : log) {
+          if (e == "changer" || e.ends_with(".Update")) out.push_back(e);
+        }
+        log.clear();
+        return out;
+      };
+      only_updates();
+      changer->change = [&] { c.change(engine, later, log); };
+      engine.Tick();
+      EXPECT_EQ(only_updates(), c.frame);
+      engine.Tick();
+      EXPECT_EQ(only_updates(), c.next);
+    }
+  }
 }
 
 TEST_F(LifecycleTest, FrameRunsStagesInFixedOrder) {
