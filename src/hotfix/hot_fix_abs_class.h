@@ -53,6 +53,9 @@ class HotFixAbsClass {
   virtual void Update() {}
   virtual void OnDestory() {}
   virtual void LateUpdate() {}
+  // True once LateUpdate is known to do nothing, now and later (a script class without one: a
+  // loaded class's methods never change).
+  virtual bool LateUpdateAbsent() const { return false; }
   virtual void FixedUpdate() {}
 
   // Attaches `callback` to the UI events of kind `eventType` on `go`: adds an event trigger when

@@ -72,6 +72,7 @@ class HotFixAbsClassAdapter final : public runtime::ShellTypeAdapter {
         Forward(mLateUpdateVirtual, isLateUpdateVirtualInvoking, "LateUpdate", kAbsentLateUpdate);
       }
     }
+    bool LateUpdateAbsent() const override { return (absent_ & kAbsentLateUpdate) != 0; }
     void FixedUpdate() override {
       if (!(absent_ & kAbsentFixedUpdate)) {
         Forward(mFixedUpdateVirtual, isFixedUpdateVirtualInvoking, "FixedUpdate", kAbsentFixedUpdate);

@@ -72,6 +72,10 @@ void ClientApp::Start() {
   Guard("ClientApp.LateUpdate", [this] {
     if (hotFixClass_) hotFixClass_->LateUpdate();
   });
+  // Nothing to forward, now or later: the base hook marks the component as one that does not
+  // override LateUpdate, so the engine's pass leaves it out (and skips itself while nothing else
+  // needs it).
+  if (!hotFixClass_ || hotFixClass_->LateUpdateAbsent()) Component::LateUpdate();
 }
 
 void ClientApp::OnDestroy() {
