@@ -43,6 +43,8 @@ void CountErrors(std::string_view, std::string_view, engine::LogType type) {
   }
 }
 
+[[gnu::hot]] void PollClient(void* client) { static_cast<http::HttpClient*>(client)->Poll(); }
+
 bool IsUrl(const std::string& s) { return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0; }
 
 // A port on 127.0.0.1 that is free right now (the child binds it a moment later).
@@ -185,7 +187,7 @@ void MainJob::Attach(engine::Engine& engine) {
   client_ = std::make_unique<http::HttpClient>();
   // The threaded event sees every message, the main thread's included.
   engine::Console::ThreadedMessages().Add(&CountErrors);
-  hooks_.push_back(engine.AddFrameHook(engine::FrameStage::Input, [this] { client_->Poll(); }));
+  hooks_.push_back(engine.AddFrameHook(engine::FrameStage::Input, &PollClient, client_.get()));
   engine.SetFrameWait([this](double seconds) { WaitBetweenFrames(seconds); });
   hooks_.push_back(engine.AddFrameHook(engine::FrameStage::EndOfFrame, [this] { OnEndOfFrame(); }));
   if (!contentUrl_.empty()) std::printf("[demo] content from %s\n", contentUrl_.c_str());
@@ -201,17 +203,19 @@ void MainJob::Detach() {
 }
 
 [[gnu::hot]] void MainJob::WaitBetweenFrames(double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  // The frame loop's own clock (a steady clock here), which reads the time without a library call.
+  const engine::Clock& clock = engine_->clock();
+  const double deadline = clock.Now() + seconds;
   for (;;) {
-    const auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero()) return;
+    const double left = deadline - clock.Now();
+    if (left <= 0) return;
     if (client_->InFlight() == 0) {
-      std::this_thread::sleep_for(left);
+      std::this_thread::sleep_for(std::chrono::duration<double>(left));
       return;
     }
     // Wakes when a socket is ready or a callback is due; the answer's callbacks run at once, and
     // a step they leave for the next frame (a scene load) starts it.
-    client_->Wait(std::chrono::ceil<std::chrono::milliseconds>(left));
+    client_->Wait(std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(left)));
     client_->Poll();
     if (engine_->NextFrameDue()) return;
   }

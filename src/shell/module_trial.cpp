@@ -87,7 +87,8 @@ void ModuleTrial::Finish() {
   }
   const ClientApp* app = ClientApp::Singleton();
   if (app == nullptr || !app->started()) return;
-  const double now = engine().time().realtimeSinceStartup();
+  // The frame's real time (read once when the frame began): no clock read per frame.
+  const double now = engine().time().unscaledTime();
   if (!settleFrom_) settleFrom_ = now;
   if (now - *settleFrom_ < s_SettleSeconds) return;
   // Built only once the trial ends: a frame of the settle time allocates nothing.

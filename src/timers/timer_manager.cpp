@@ -9,7 +9,7 @@
 
 namespace hotshell {
 
-void TimerManager::Update() {
+[[gnu::hot]] void TimerManager::Update() {
   engine::MainThread::Check("TimerManager::Update");
   // From the last index down; lines appended by callbacks sit above the walk and wait for the next
   // frame. A line that leaves is first blanked in place, so that the indices of the entries still

@@ -13,7 +13,7 @@ InstanceSlot<TimerManager> g_instance;
 
 }  // namespace
 
-TimerManager* TimerManager::Singleton() { return g_instance.Get(); }
+[[gnu::hot]] TimerManager* TimerManager::Singleton() { return g_instance.Get(); }
 void TimerManager::SetSingleton(TimerManager* instance) { g_instance.Set(instance); }
 
 TimerManager& TimerManager::Instance() {

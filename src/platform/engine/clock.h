@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 
 namespace hotshell::engine {
 
@@ -18,15 +19,20 @@ class Clock {
   virtual double Now() const = 0;
 };
 
+// The monotonic clock of std::chrono::steady_clock, read with clock_gettime itself: the frame
+// loop reads it several times a frame, and std::chrono's now() is one more library call (and one
+// more page of code a frame touches after its sleep).
 class SteadyClock final : public Clock {
  public:
-  SteadyClock() : origin_(std::chrono::steady_clock::now()) {}
+  SteadyClock() { ::clock_gettime(CLOCK_MONOTONIC, &origin_); }
   double Now() const override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec - origin_.tv_sec) + static_cast<double>(now.tv_nsec - origin_.tv_nsec) * 1e-9;
   }
 
  private:
-  std::chrono::steady_clock::time_point origin_;
+  timespec origin_{};
 };
 
 class ManualClock final : public Clock {

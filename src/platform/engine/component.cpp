@@ -24,7 +24,7 @@ RoutineId NextRoutineId() {
 
 Component::~Component() = default;
 
-Engine& Component::engine() const { return object_->engine(); }
+[[gnu::hot]] Engine& Component::engine() const { return object_->engine(); }
 
 void Component::SetEnabled(bool enabled) {
   SceneObject::HierarchyChanged();

@@ -209,6 +209,11 @@ void Engine::RunFrameHookPass(uint8_t idle, Fn&& call) {
   const size_t count = hooks_.size();
   for (size_t i = 0; i < count && i < hooks_.size(); ++i) {
     if (hooks_[i].stage != stage || hooks_[i].removed) continue;
+    if (FrameHookFn fn = hooks_[i].fn) {
+      void* context = hooks_[i].context;
+      Guarded("frame hook", [fn, context] { fn(context); });
+      continue;
+    }
     // Moved out while it runs (the hook may remove itself, or add hooks, which may move the
     // list), and back unless it was removed meanwhile.
     auto hook = std::move(hooks_[i].hook);
@@ -484,11 +489,19 @@ void Engine::PostApplicationFocus(bool focused) {
 }
 
 FrameHookId Engine::AddFrameHook(FrameStage stage, std::function<void()> hook) {
-  FrameHookId id = next_hook_id_++;
   const bool empty = !hook;  // never runs
-  hooks_.push_back({id, stage, std::move(hook), empty});
-  hooks_removed_ = hooks_removed_ || empty;
-  hook_stages_ |= static_cast<uint8_t>(1u << static_cast<unsigned>(stage));
+  return AddHook({0, stage, std::move(hook), empty});
+}
+
+FrameHookId Engine::AddFrameHook(FrameStage stage, FrameHookFn fn, void* context) {
+  return AddHook({0, stage, nullptr, fn == nullptr, fn, context});
+}
+
+FrameHookId Engine::AddHook(FrameHook hook) {
+  const FrameHookId id = hook.id = next_hook_id_++;
+  hooks_removed_ = hooks_removed_ || hook.removed;
+  hook_stages_ |= static_cast<uint8_t>(1u << static_cast<unsigned>(hook.stage));
+  hooks_.push_back(std::move(hook));
   return id;
 }
 
@@ -497,6 +510,7 @@ void Engine::RemoveFrameHook(FrameHookId id) {
   for (auto& h : hooks_) {
     if (h.id != id) continue;
     h.hook = nullptr;
+    h.fn = nullptr;
     h.removed = true;
     hooks_removed_ = true;
   }

@@ -131,6 +131,10 @@ class Engine {
 
   // Frame hooks for engine services (tweens, UI event system, drawing). Main thread.
   FrameHookId AddFrameHook(FrameStage stage, std::function<void()> hook);
+  // The same as a plain function and its argument, for the services every frame visits: the
+  // call goes straight to `fn`, with no std::function call in between. A null fn never runs.
+  using FrameHookFn = void (*)(void* context);
+  FrameHookId AddFrameHook(FrameStage stage, FrameHookFn fn, void* context);
   void RemoveFrameHook(FrameHookId id);
 
   Scenes& scenes() { return scenes_; }
@@ -165,6 +169,8 @@ class Engine {
     FrameStage stage;
     std::function<void()> hook;
     bool removed = false;
+    FrameHookFn fn = nullptr;  // set instead of hook
+    void* context = nullptr;
   };
 
   template <typename Fn>
@@ -173,6 +179,7 @@ class Engine {
   // (see Component): skipped while none does and the hierarchy stays the same.
   template <typename Fn>
   void RunFrameHookPass(uint8_t idle, Fn&& call);
+  FrameHookId AddHook(FrameHook hook);
   void RunHooks(FrameStage stage);
   void DeliverEvents();
   void RunStarts();

@@ -189,7 +189,7 @@ void HttpClient::CheckThread() const {
 #endif
 }
 
-size_t HttpClient::InFlight() const { return transfers_.size(); }
+[[gnu::hot]] size_t HttpClient::InFlight() const { return transfers_.size(); }
 
 HttpClient::Transfer* HttpClient::Find(const HttpRequest& request) {
   for (auto& t : transfers_) {

@@ -50,6 +50,7 @@ TweenState& State() {
 }
 
 void Advance(Engine& engine);
+[[gnu::hot]] void AdvanceHook(void* engine) { Advance(*static_cast<Engine*>(engine)); }
 
 Engine& Bound() {
   Engine* engine = Engine::Current();
@@ -59,7 +60,7 @@ Engine& Bound() {
     s.engine_serial = engine->serial();
     s.calls.clear();
     s.tweens.clear();
-    engine->AddFrameHook(FrameStage::Update, [engine] { Advance(*engine); });
+    engine->AddFrameHook(FrameStage::Update, &AdvanceHook, engine);
   }
   return *engine;
 }

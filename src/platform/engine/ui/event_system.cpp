@@ -32,9 +32,11 @@ EventSystem* EventSystem::current() {
   return nullptr;
 }
 
-void EventSystem::OnEnable() {
-  hook_ = engine().AddFrameHook(FrameStage::Input, [this] { Process(); });
-}
+namespace {
+[[gnu::hot]] void ProcessEvents(void* events) { static_cast<EventSystem*>(events)->Process(); }
+}  // namespace
+
+void EventSystem::OnEnable() { hook_ = engine().AddFrameHook(FrameStage::Input, &ProcessEvents, this); }
 
 void EventSystem::OnDisable() {
   if (hook_) engine().RemoveFrameHook(hook_);

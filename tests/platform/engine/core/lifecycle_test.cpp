@@ -68,6 +68,24 @@ TEST_F(LifecycleTest, StagesFollowTheHooksAddedAndRemovedMeanwhile) {
   EXPECT_EQ(log_, (Log{"input3", "gui", "later end"}));
 }
 
+// A hook given as a function and its argument runs in its stage like any other, until removed;
+// a null function never runs.
+TEST_F(LifecycleTest, FunctionHooksRunWithTheirArgumentUntilRemoved) {
+  int calls = 0;
+  engine_.AddFrameHook(FrameStage::Update, nullptr, nullptr);
+  const FrameHookId counted = engine_.AddFrameHook(
+      FrameStage::Update, [](void* n) { ++*static_cast<int*>(n); }, &calls);
+  engine_.AddFrameHook(FrameStage::Update, [&] {
+    log_.push_back("after " + std::to_string(calls));
+    if (calls == 2) engine_.RemoveFrameHook(counted);
+  });
+  Frame();
+  Frame();
+  Frame();
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(log_, (Log{"after 1", "after 2", "after 2"}));
+}
+
 TEST_F(LifecycleTest, FrameRunsStagesInFixedOrder) {
   SceneObject* object = engine_.CreateObject("a");
   auto* recorder = object->AddComponent<Recorder>(&log_, "a");
