@@ -44,7 +44,7 @@ void TimerManager::ClearLines() {
   // Taken out first: what the callbacks and attachments release may not reach this list.
   std::vector<std::shared_ptr<TimeLine>> lines;
   lines.swap(timeLines);
-  ids_.clear();
+  ids_.Clear();
   for (const auto& line : lines) {
     if (!line) continue;
     line->ClearCallbacks();
@@ -81,13 +81,13 @@ void TimerManager::Index(TimeLine* line) {
   line->manager_ = this;
   line->indexed_id_ = line->LineId();
   line->next_same_id_ = nullptr;
-  auto [it, inserted] = ids_.try_emplace(line->indexed_id_, line);
+  auto [head, inserted] = ids_.Insert(line->indexed_id_, line);
   if (inserted) return;
-  if (it->second == nullptr) {  // an entry that FreshEntry made for this line
-    it->second = line;
+  if (*head == nullptr) {  // an entry that FreshEntry made for this line
+    *head = line;
     return;
   }
-  TimeLine* last = it->second;
+  TimeLine* last = *head;
   while (last->next_same_id_ != nullptr) last = last->next_same_id_;
   last->next_same_id_ = line;
 }
@@ -95,12 +95,11 @@ void TimerManager::Index(TimeLine* line) {
 void TimerManager::Unindex(TimeLine* line) {
   if (line->manager_ != this || line->listed_ == 0 || --line->listed_ > 0) return;
   line->manager_ = nullptr;
-  auto it = ids_.find(line->indexed_id_);
-  if (it != ids_.end()) {
-    TimeLine** link = &it->second;
+  if (TimeLine** head = ids_.Find(line->indexed_id_)) {
+    TimeLine** link = head;
     while (*link != nullptr && *link != line) link = &(*link)->next_same_id_;
     if (*link == line) *link = line->next_same_id_;
-    if (it->second == nullptr) ids_.erase(it);
+    if (*head == nullptr) ids_.Erase(line->indexed_id_);
   }
   line->next_same_id_ = nullptr;
   line->attachment_.reset();
@@ -116,15 +115,16 @@ std::shared_ptr<TimeLine> TimerManager::RegisterLine(uint64_t lineId, int64_t cu
     AddLine(line);
     return line;
   }
-  // A fresh id is looked up once: its (empty) index entry is made at once and filled by AddLine.
-  auto entry = FreshEntry();
+  // A fresh id gets its (empty) index entry at once, which AddLine fills.
+  uint64_t id = FreshEntry();
   try {
-    auto line = std::make_shared<TimeLine>(entry->first, currentDate, beginDate, duration, useRealTime,
-                                           useMillisecond, std::move(callback));
+    auto line = std::make_shared<TimeLine>(id, currentDate, beginDate, duration, useRealTime, useMillisecond,
+                                           std::move(callback));
     AddLine(line);
     return line;
   } catch (...) {
-    if (entry->second == nullptr) ids_.erase(entry);
+    TimeLine** head = ids_.Find(id);
+    if (head != nullptr && *head == nullptr) ids_.Erase(id);
     throw;
   }
 }
@@ -152,18 +152,18 @@ uint64_t TimerManager::NextId() {
   }
 }
 
-std::unordered_map<uint64_t, TimeLine*>::iterator TimerManager::FreshEntry() {
+uint64_t TimerManager::FreshEntry() {
   // An id that is registered already (picked by a caller) is skipped.
   for (;;) {
-    auto [it, inserted] = ids_.try_emplace(NextId(), nullptr);
-    if (inserted) return it;
+    uint64_t id = NextId();
+    if (ids_.Insert(id, nullptr).second) return id;
   }
 }
 
 std::shared_ptr<TimeLine> TimerManager::FindLine(uint64_t lineId) const {
-  auto it = ids_.find(lineId);
-  if (it == ids_.end()) return nullptr;
-  for (const TimeLine* line = it->second; line != nullptr; line = line->next_same_id_) {
+  TimeLine* const* head = ids_.Find(lineId);
+  if (head == nullptr) return nullptr;
+  for (const TimeLine* line = *head; line != nullptr; line = line->next_same_id_) {
     // The list holds the line, so it is alive; hand out a share of the list's ownership.
     if (line->LineId() == lineId) return std::const_pointer_cast<TimeLine>(line->shared_from_this());
   }

@@ -8,9 +8,9 @@
 // locked.
 // Failures: a line's callback that throws is logged by the line; unregistering a line or id that
 // is not registered does nothing.
-// Cost: registering, finding and unregistering a line are O(1) on average (one hash index by id
-// beside the list; a line itself records how often it is listed, so nothing is looked up by line),
-// with no allocation beyond the line and its index entry; Update walks the list once and removes
+// Cost: registering, finding and unregistering a line are O(1) on average (one open-addressing
+// index by id beside the list; a line itself records how often it is listed, so nothing is looked
+// up by line), with no allocation beyond the line (and the list's and index's growth); Update walks the list once and removes
 // what it drops in one pass. A line's id is indexed when it is registered (Init on a registered
 // line with another id is not seen by FindLine). A line is listed by one manager at a time:
 // AddLine throws std::invalid_argument for a line that another manager lists.
@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "timers/line_id_index.h"
 #include "timers/time_line.h"
 
 namespace hotshell {
@@ -80,13 +80,13 @@ class TimerManager {
   void Index(TimeLine* line);
   // The next candidate fresh id: not 0. Cheap (no call to the random source per id).
   uint64_t NextId();
-  // A fresh line id, not registered now, with its index entry made (empty, for the caller to fill).
-  std::unordered_map<uint64_t, TimeLine*>::iterator FreshEntry();
+  // A fresh line id, not registered now, with its index entry made (empty, for AddLine to fill).
+  uint64_t FreshEntry();
 
   std::vector<std::shared_ptr<TimeLine>> timeLines;
   // The first listed line of each id it had when registered; further lines of the same id follow
   // it through TimeLine::next_same_id_, in registration order.
-  std::unordered_map<uint64_t, TimeLine*> ids_;
+  LineIdIndex ids_;
   uint64_t next_id_seed_ = 0;  // state of NextId (0 until the first fresh id)
   int walking_ = 0;  // Update calls in progress (a callback may call Update again)
 };
