@@ -22,6 +22,16 @@ extern "C" void OnInterrupt(int signal) {
   if (auto* engine = g_running.load()) engine->RequestQuit();
 }
 
+// Ends the process once the run has cleaned up (or failed to set up): log records are written as
+// they are made and the servers are stopped by then. Static destruction is skipped on purpose: it
+// would only take the libraries' tables apart (about 1.5 ms of every run), and it must not run
+// while libcurl may still be loading on its own thread (its libraries' constructors would race
+// the teardown of the ones they use: a crash at exit after a failed setup).
+[[noreturn]] void EndProcess(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -59,20 +69,15 @@ int main(int argc, char** argv) {
     player.Cleanup();
     int code = player.ExitCode();
     if (int signal = hotshell::ScriptWatchdog::StopSignal()) code = 128 + signal;
-    // Cleanup has ended everything the run owns (log records are written as they are made, the
-    // servers are stopped); static destruction would only take the libraries' tables apart, about
-    // 1.5 ms of every run's exit.
-    std::fflush(nullptr);
-    std::_Exit(code);
+    EndProcess(code);
   } catch (const hotshell::app::OptionError& e) {
     // Options that only fail together (found at setup) are bad options too.
     g_running.store(nullptr);
     std::fprintf(stderr, "hotshell-player: %s (see --help)\n", e.what());
-    return hotshell::app::kExitBadOptions;
+    EndProcess(hotshell::app::kExitBadOptions);
   } catch (const std::exception& e) {
     g_running.store(nullptr);
     std::fprintf(stderr, "hotshell-player: %s\n", e.what());
-    return hotshell::app::kExitFailed;
+    EndProcess(hotshell::app::kExitFailed);
   }
-  return 0;
 }
