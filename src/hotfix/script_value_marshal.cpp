@@ -7,7 +7,6 @@
 #include "platform/runtime/script_error.h"
 
 namespace hotshell {
-namespace {
 
 using runtime::ScriptError;
 using runtime::ScriptErrorKind;
@@ -20,15 +19,30 @@ MonoClassField* RequireField(MonoClass* klass, const char* name) {
                     std::string(mono_class_get_name(klass)) + " has no field " + name);
 }
 
-// Stores a value-type field from its bytes, or a reference field from the object itself.
-void SetField(MonoObject* obj, const char* name, void* value) {
-  mono_field_set_value(obj, RequireField(mono_object_get_class(obj), name), value);
-}
-
 MonoClass* RequireClass(runtime::ScriptDomain& domain, std::string_view name) {
   runtime::ScriptType type = domain.FindType(name);
   if (!type) throw ScriptError(ScriptErrorKind::kMissingMember, "no script type " + std::string(name));
   return type.Raw();
+}
+
+MonoVTable* RequireTable(runtime::ScriptDomain& domain, MonoClass* klass) {
+  MonoVTable* table = mono_class_vtable(domain.Raw(), klass);
+  if (table == nullptr) {
+    throw ScriptError(ScriptErrorKind::kGeneric, std::string("no runtime table for ") + mono_class_get_name(klass));
+  }
+  return table;
+}
+
+MonoObject* CheckedNew(MonoObject* obj) {
+  if (obj == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "out of script memory");
+  return obj;
+}
+
+namespace {
+
+// Stores a value-type field from its bytes, or a reference field from the object itself.
+void SetField(MonoObject* obj, const char* name, void* value) {
+  mono_field_set_value(obj, RequireField(mono_object_get_class(obj), name), value);
 }
 
 // The element class of an array field (HotFixedObject.datas -> HotFixedData).
@@ -38,9 +52,7 @@ MonoClass* ElementClassOf(MonoClass* owner, const char* array_field) {
 }
 
 MonoObject* NewObject(runtime::ScriptDomain& domain, MonoClass* klass) {
-  MonoObject* obj = mono_object_new(domain.Raw(), klass);
-  if (obj == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "out of script memory");
-  return obj;
+  return CheckedNew(mono_object_new(domain.Raw(), klass));
 }
 
 void SetString(MonoObject* obj, const char* name, const std::string& text) {

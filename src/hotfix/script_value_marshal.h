@@ -100,6 +100,18 @@ namespace hotshell {
 
 struct HotFixedObject;
 
+// Lookups for code that makes script objects itself (the bindings cache what they return). Each
+// throws runtime::ScriptError: kMissingMember for a class or field the domain lacks, kGeneric for
+// a class the runtime cannot set up or an object it cannot make.
+// The domain's script class `name`.
+MonoClass* RequireClass(runtime::ScriptDomain& domain, std::string_view name);
+// The field `name` of klass or of one of its base classes.
+MonoClassField* RequireField(MonoClass* klass, const char* name);
+// The runtime table of klass in domain, with which objects are made without a lookup.
+MonoVTable* RequireTable(runtime::ScriptDomain& domain, MonoClass* klass);
+// obj, or the "out of script memory" error when the runtime could not make it (null).
+MonoObject* CheckedNew(MonoObject* obj);
+
 // A new script handle object (a class deriving from ShellHandle) of the named class whose native
 // handle is `identity`. Throws runtime::ScriptError when the domain has no such class.
 MonoObject* NewShellHandle(runtime::ScriptDomain& domain, std::string_view class_name, std::int64_t identity);

@@ -108,23 +108,21 @@ void TimerManager::Unindex(TimeLine* line) {
 std::shared_ptr<TimeLine> TimerManager::RegisterLine(uint64_t lineId, int64_t currentDate, int64_t beginDate,
                                                      int64_t duration, bool useRealTime, bool useMillisecond,
                                                      TimeCallback callback) {
-  if (lineId != 0) {
-    if (std::shared_ptr<TimeLine> existing = FindLine(lineId)) return existing;
+  // A fresh id gets its (empty) index entry at once, which AddLine fills.
+  const bool fresh = lineId == 0;
+  if (fresh) {
+    lineId = FreshEntry();
+  } else if (std::shared_ptr<TimeLine> existing = FindLine(lineId)) {
+    return existing;
+  }
+  try {
     auto line = std::make_shared<TimeLine>(lineId, currentDate, beginDate, duration, useRealTime, useMillisecond,
                                            std::move(callback));
     AddLine(line);
     return line;
-  }
-  // A fresh id gets its (empty) index entry at once, which AddLine fills.
-  uint64_t id = FreshEntry();
-  try {
-    auto line = std::make_shared<TimeLine>(id, currentDate, beginDate, duration, useRealTime, useMillisecond,
-                                           std::move(callback));
-    AddLine(line);
-    return line;
   } catch (...) {
-    TimeLine** head = ids_.Find(id);
-    if (head != nullptr && *head == nullptr) ids_.Erase(id);
+    TimeLine** head = fresh ? ids_.Find(lineId) : nullptr;
+    if (head != nullptr && *head == nullptr) ids_.Erase(lineId);
     throw;
   }
 }

@@ -280,7 +280,7 @@ class ScriptDelivery {
         if (batch_ == nullptr || batch_->Full()) StartBatch();
         MonoObject* owner = batchObject_.Get();
         // Without the finalizer ProtoMessage has: the batch releases the box.
-        body = Checked(mono_object_new_fast(table));
+        body = CheckedNew(mono_object_new_fast(table));
         MessageBox& box = batch_->boxes[batch_->used++];
         box.message = message.message;
         batch_->bytes += sizeof(MessageBox) + BodyBytes(m);
@@ -291,7 +291,7 @@ class ScriptDelivery {
       }
     }
     // TcpMessage has no finalizer: the runtime's fast path.
-    MonoObject* obj = Checked(mono_object_new_fast(tcpMessageTable_));
+    MonoObject* obj = CheckedNew(mono_object_new_fast(tcpMessageTable_));
     *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(obj) + messageIdOffset_) = static_cast<int32_t>(message.messageId);
     mono_gc_wbarrier_set_field(obj, reinterpret_cast<char*>(obj) + messageOffset_, body);
     return obj;
@@ -304,7 +304,7 @@ class ScriptDelivery {
   // the body objects that refer to it.
   void StartBatch() const {
     auto batch = std::make_unique<BoxBatch>();
-    MonoObject* owner = Checked(mono_object_new_specific(batchTable_));  // registers the finalizer
+    MonoObject* owner = CheckedNew(mono_object_new_specific(batchTable_));  // registers the finalizer
     *reinterpret_cast<int64_t*>(reinterpret_cast<char*>(owner) + batchHandleOffset_) =
         static_cast<int64_t>(reinterpret_cast<intptr_t>(batch.get()));
     batchObject_ = runtime::ScriptObject(owner);
@@ -315,27 +315,6 @@ class ScriptDelivery {
     if (typeid(m) == typeid(SCPushMessage)) return static_cast<const SCPushMessage&>(m).jsonstr().size();
     const auto& common = static_cast<const SCCommonMessage&>(m);
     return common.msg().size() + common.data().size();
-  }
-
-  static MonoClass* RequireClass(runtime::ScriptDomain& domain, const char* name) {
-    runtime::ScriptType type = domain.FindType(name);
-    if (!type) throw ScriptError(ScriptErrorKind::kMissingMember, std::string("no script type ") + name);
-    return type.Raw();
-  }
-  static MonoClassField* RequireField(MonoClass* klass, const char* name) {
-    for (MonoClass* k = klass; k != nullptr; k = mono_class_get_parent(k)) {
-      if (MonoClassField* field = mono_class_get_field_from_name(k, name)) return field;
-    }
-    throw ScriptError(ScriptErrorKind::kMissingMember, std::string(mono_class_get_name(klass)) + " has no field " + name);
-  }
-  static MonoObject* Checked(MonoObject* obj) {
-    if (obj == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "out of script memory");
-    return obj;
-  }
-  static MonoVTable* RequireTable(runtime::ScriptDomain& domain, MonoClass* klass) {
-    MonoVTable* table = mono_class_vtable(domain.Raw(), klass);
-    if (table == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, std::string("no runtime table for ") + mono_class_get_name(klass));
-    return table;
   }
 
   runtime::ScriptDelegate callback_;  // keeps the domain, and so every handle above, alive

@@ -10,13 +10,13 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
+#include "hotfix/script_value_marshal.h"
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/runtime/internal_call.h"
 #include "platform/runtime/script_delegate.h"
 #include "platform/runtime/script_domain.h"
 #include "platform/runtime/script_error.h"
 #include "platform/runtime/script_object_table.h"
-#include "platform/runtime/script_type.h"
 #include "timers/timer_manager.h"
 
 namespace hotshell {
@@ -56,16 +56,8 @@ const DomainLines& LinesOf(runtime::ScriptDomain& domain) {
     if (entry.table->RawDomain() == domain.Raw()) return entry;
     ++i;
   }
-  runtime::ScriptType type = domain.FindType("TimeLine");
-  if (!type) throw ScriptError(ScriptErrorKind::kMissingMember, "no script type TimeLine");
-  MonoClassField* handle = nullptr;
-  for (MonoClass* k = type.Raw(); k != nullptr && handle == nullptr; k = mono_class_get_parent(k)) {
-    handle = mono_class_get_field_from_name(k, "m_Handle");
-  }
-  if (handle == nullptr) throw ScriptError(ScriptErrorKind::kMissingMember, "TimeLine has no field m_Handle");
-  MonoVTable* vtable = mono_class_vtable(domain.Raw(), type.Raw());
-  if (vtable == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "the TimeLine class could not be set up");
-  all->push_back({domain.ObjectTable(), vtable, handle});
+  MonoClass* klass = RequireClass(domain, "TimeLine");
+  all->push_back({domain.ObjectTable(), RequireTable(domain, klass), RequireField(klass, "m_Handle")});
   return all->back();
 }
 
@@ -137,8 +129,7 @@ MonoObject* ScriptLineOf(runtime::ScriptDomain& domain, const std::shared_ptr<Ti
     return g_running.self;
   }
   runtime::DomainScope scope(domain.Raw());
-  MonoObject* obj = mono_object_new_specific(lines.vtable);
-  if (obj == nullptr) throw ScriptError(ScriptErrorKind::kGeneric, "out of script memory");
+  MonoObject* obj = CheckedNew(mono_object_new_specific(lines.vtable));
   auto box = std::make_unique<LineBox>(LineBox{line});
   auto identity = static_cast<int64_t>(reinterpret_cast<intptr_t>(box.get()));
   if (line->Listed()) {

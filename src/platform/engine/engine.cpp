@@ -269,7 +269,6 @@ void Engine::DeliverEvents() {
 }
 
 void Engine::RunStarts() {
-  if (all_started_version_ == SceneObject::HierarchyVersion()) return;
   for (int pass = 0; pass < kMaxCascadePasses; ++pass) {
     bool any = false;
     ForEachLiveComponent([&](Component* c) {

@@ -446,7 +446,7 @@ bool HttpClient::PumpOnce() {
   CheckThread();
   // Nothing in flight (most frames): no callback can be due, and libcurl has nothing to do.
   if (transfers_.empty()) {
-    if (!sockets_.empty()) DropDeadConnections();
+    DropDeadConnections();
     return;
   }
   const auto start = SteadyClock::now();

@@ -5,7 +5,6 @@
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 
-
 namespace hotshell::runtime {
 namespace {
 
