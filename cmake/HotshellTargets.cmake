@@ -54,6 +54,37 @@ function(hotshell_test name)
                        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()
 
+# hotshell_script_test(<jit name> <interp name> SOURCES <files...> LIBS <targets...> [TIMEOUT s]
+#                      [DEPENDS <targets...>] [DEFINES <definitions...>]
+#                      [JIT_SOURCE <file>] [INTERP_SOURCE <file>])
+# The same cases twice: <jit name> with the runtime in JIT mode and, where the interpreter's
+# corlib is built (HOTSHELL_INTERP_CORLIB), <interp name> in interpreter mode. A mode's source
+# (default: none for JIT, tests/hotfix/core/interp_mode.cpp for the interpreter) starts the runtime
+# in that mode; DEPENDS and DEFINES apply to both executables.
+function(hotshell_script_test jit_name interp_name)
+  cmake_parse_arguments(ARG "" "TIMEOUT;JIT_SOURCE;INTERP_SOURCE" "SOURCES;LIBS;DEPENDS;DEFINES" ${ARGN})
+  if(NOT ARG_INTERP_SOURCE)
+    set(ARG_INTERP_SOURCE "${PROJECT_SOURCE_DIR}/tests/hotfix/core/interp_mode.cpp")
+  endif()
+  set(_modes ${jit_name} "${ARG_JIT_SOURCE}")
+  if(HOTSHELL_INTERP_CORLIB)
+    list(APPEND _modes ${interp_name} "${ARG_INTERP_SOURCE}")
+  endif()
+  while(_modes)
+    list(POP_FRONT _modes _t _mode_src)
+    hotshell_test(${_t} SOURCES ${ARG_SOURCES} ${_mode_src} LIBS ${ARG_LIBS} TIMEOUT ${ARG_TIMEOUT})
+    if(ARG_DEPENDS)
+      add_dependencies(${_t} ${ARG_DEPENDS})
+    endif()
+    if(ARG_DEFINES)
+      target_compile_definitions(${_t} PRIVATE ${ARG_DEFINES})
+    endif()
+  endwhile()
+  if(HOTSHELL_INTERP_CORLIB)
+    add_dependencies(${interp_name} hotshell_interp_corlib)
+  endif()
+endfunction()
+
 # Adds every direct subfolder of the current source folder that has a CMakeLists.txt.
 function(hotshell_add_subfolders)
   file(GLOB _children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")

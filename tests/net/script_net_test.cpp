@@ -7,16 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "hotfix/bindings/call_bindings.h"
+#include "support/registry_module.h"
 #include "support/game_server_process.h"
 #include "shell/method_manager.h"
 #include "net/socket_client.h"
-#include "platform/engine/app_paths.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/runtime/marshal.h"
-#include "shell/game_config.h"
-#include "shell/single_manager.h"
 #include "timers/timer_manager.h"
 
 namespace hotshell {
@@ -29,13 +26,7 @@ class ScriptNetTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     root_ = fs::temp_directory_path() / ("script_net_test_" + std::to_string(::getpid()));
-    engine::AppPaths::SetPersistentDataPath(root_.string());
-    SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
-    SingleManager::Singleton()->Init();
-    GameConfig::Singleton()->SetMethodVersion("9.9");
-    fs::path target = MethodManager::ModulePath("net_mod", "1");
-    fs::create_directories(target.parent_path());
-    fs::copy_file(HOTSHELL_NET_MOD, target, fs::copy_options::overwrite_existing);
+    testing::SetUpRegistryWithModule(root_, "9.9", "net_mod", HOTSHELL_NET_MOD);
   }
   static void TearDownTestSuite() { fs::remove_all(root_); }
 

@@ -9,16 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "hotfix/bindings/call_bindings.h"
-#include "platform/engine/app_paths.h"
+#include "support/registry_module.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/runtime/marshal.h"
 #include "platform/runtime/script_domain.h"
 #include "platform/runtime/script_object_table.h"
-#include "shell/game_config.h"
 #include "shell/method_manager.h"
-#include "shell/single_manager.h"
 #include "timers/timer_manager.h"
 
 namespace hotshell {
@@ -30,13 +27,7 @@ class ScriptTimerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     root_ = fs::temp_directory_path() / ("script_timer_test_" + std::to_string(::getpid()));
-    engine::AppPaths::SetPersistentDataPath(root_.string());
-    SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
-    SingleManager::Singleton()->Init();
-    GameConfig::Singleton()->SetMethodVersion("9.9");
-    fs::path target = MethodManager::ModulePath("timer_mod", "1");
-    fs::create_directories(target.parent_path());
-    fs::copy_file(HOTSHELL_TIMER_MOD, target, fs::copy_options::overwrite_existing);
+    testing::SetUpRegistryWithModule(root_, "9.9", "timer_mod", HOTSHELL_TIMER_MOD);
   }
   static void TearDownTestSuite() { fs::remove_all(root_); }
 

@@ -5,17 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "hotfix/bindings/call_bindings.h"
+#include "support/registry_module.h"
 #include "content-server/content_server.h"
 #include "logging/log_utils.h"
 #include "shell/method_manager.h"
-#include "platform/engine/app_paths.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/http/http_client.h"
 #include "platform/runtime/marshal.h"
-#include "shell/game_config.h"
-#include "shell/single_manager.h"
 #include "util/file_utils.h"
 #include "util/path_utils.h"
 
@@ -31,13 +28,7 @@ class DownloadBindingsTest : public ::testing::Test {
     root_ = fs::temp_directory_path() / ("download_bindings_test_" + std::to_string(::getpid()));
     fs::create_directories(root_ / "content" / "m");
     std::ofstream(root_ / "content" / "m" / "f.bin", std::ios::binary) << std::string(70000, '\x07');
-    engine::AppPaths::SetPersistentDataPath((root_ / "data").string());
-    SingleManager::SetCallBindings(&RegisterGeneratedCallBindings);
-    SingleManager::Singleton()->Init();
-    GameConfig::Singleton()->SetMethodVersion("1.0");
-    fs::path module = MethodManager::ModulePath("download_mod", "1");
-    fs::create_directories(module.parent_path());
-    fs::copy_file(HOTSHELL_TEST_DOWNLOAD_MOD, module, fs::copy_options::overwrite_existing);
+    testing::SetUpRegistryWithModule(root_ / "data", "1.0", "download_mod", HOTSHELL_TEST_DOWNLOAD_MOD);
     MethodManager::Singleton()->Init("download_mod", "1");
   }
   static void TearDownTestSuite() {
